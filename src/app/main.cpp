@@ -1,6 +1,6 @@
-#include "app/appstyle.h"
 #include "app/mainwindow.h"
 #include "app/options.h"
+#include "widgets/appstyle.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    app::applyStyle(application, app::defaultStyleName);
+    widgets::applyStyle(application, widgets::defaultStyleName);
 
     app::TfrmMain window(options->store);
     window.show();

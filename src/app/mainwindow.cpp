@@ -1,13 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "amounts/qt_amountkeyfilter.h"
 #include "app/clock.h"
-#include "app/datepicker.h"
-#include "app/dialogs.h"
-#include "app/focusmove.h"
-#include "app/fonts.h"
-#include "app/guard.h"
-#include "app/page.h"
 #include "printing/designedits.h"
 #include "printing/shippedtemplates.h"
 #include "receipts/inpatientpage.h"
@@ -17,6 +10,13 @@
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/storequery.h"
+#include "widgets/amountkeyfilter.h"
+#include "widgets/datepicker.h"
+#include "widgets/dialogs.h"
+#include "widgets/focusmove.h"
+#include "widgets/fonts.h"
+#include "widgets/guard.h"
+#include "widgets/page.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -74,7 +74,7 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     : QMainWindow(parent), m_con1(std::make_unique<store::ReceiptConnection>(storeLocation)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption);
-    setFont(uiFont(11));
+    setFont(widgets::uiFont(11));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_qry_Tmp = new store::StoreQuery(QStringLiteral("qry_Tmp"), m_con1.get(), this);
@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     m_tmr1 = new QTimer(this);
     m_tmr1->setObjectName(QStringLiteral("tmr1"));
     m_tmr1->setInterval(1000);
-    connect(m_tmr1, &QTimer::timeout, this, guard([this] { tmr1Timer(); }));
+    connect(m_tmr1, &QTimer::timeout, this, widgets::guard([this] { tmr1Timer(); }));
     m_tmr1->start();
     tmr1Timer();
 
@@ -111,7 +111,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::buildPages() {
     m_pgc1 = new QTabWidget(this);
     m_pgc1->setObjectName(QStringLiteral("pgc1"));
-    m_pgc1->setFont(uiFont(19));
+    m_pgc1->setFont(widgets::uiFont(19));
     m_pgc1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
     m_pgc1->setUsesScrollButtons(true);
     m_pgc1->setElideMode(Qt::ElideNone);
@@ -125,9 +125,9 @@ void TfrmMain::buildPages() {
                                     [this](const QString& sql) { RunSql(sql, false, m_adozy); });
     m_ts5 = new records::SettingsPage([this](const QString& sql) { RunSql(sql, true); });
     connect(m_ts5->btnReport(), &QPushButton::clicked, this,
-            guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
+            widgets::guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
     connect(m_ts5->btnReportZY(), &QPushButton::clicked, this,
-            guard([this] { designTemplate(QStringLiteral("zy.fr3")); }));
+            widgets::guard([this] { designTemplate(QStringLiteral("zy.fr3")); }));
     m_pgc1->addTab(m_ts1, QStringLiteral("门诊医药费收据"));
     m_pgc1->addTab(m_ts2, QStringLiteral("住院费用收据"));
     m_pgc1->addTab(m_ts3, QStringLiteral("门诊医药费收据查询"));
@@ -136,19 +136,19 @@ void TfrmMain::buildPages() {
     m_pgc1->setCurrentWidget(m_ts1);
     setCentralWidget(m_pgc1);
 
-    connect(m_ts1, &Page::shown, this, guard([this] { ts1Show(); }));
-    connect(m_ts2, &Page::shown, this, guard([this] { ts2Show(); }));
+    connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
+    connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
     connect(m_ts1, &receipts::OutpatientPage::btnzynextClick, this,
-            guard([this] { ResetForNextReceipt(); }));
+            widgets::guard([this] { ResetForNextReceipt(); }));
     connect(m_ts2, &receipts::InpatientPage::btnzynextClick, this,
-            guard([this] { ResetForNextReceipt(); }));
+            widgets::guard([this] { ResetForNextReceipt(); }));
 }
 
 void TfrmMain::buildStatusBar() {
     QStatusBar* s1 = statusBar();
     s1->setObjectName(QStringLiteral("s1"));
     s1->setFixedHeight(26);
-    s1->setFont(uiFont(11));
+    s1->setFont(widgets::uiFont(11));
 
     auto* fixedPanel = new QLabel(caption, s1);
     fixedPanel->setObjectName(QStringLiteral("s1Panel1"));
@@ -163,7 +163,7 @@ void TfrmMain::buildStatusBar() {
 }
 
 void TfrmMain::wireEnterKey() {
-    m_edtnameKeyPress = new EnterMovesFocus(this);
+    m_edtnameKeyPress = new widgets::EnterMovesFocus(this);
     for (const QString& name : enterKeyFields) {
         if (auto* field = findChild<QWidget*>(name))
             m_edtnameKeyPress->watch(field);
@@ -171,7 +171,7 @@ void TfrmMain::wireEnterKey() {
 }
 
 void TfrmMain::wireAmountFields() {
-    m_edtzyfKeyPress = new amounts::AmountKeyFilter(this);
+    m_edtzyfKeyPress = new widgets::AmountKeyFilter(this);
     for (const QString& name : amountFields) {
         if (auto* field = findChild<QLineEdit*>(name))
             m_edtzyfKeyPress->watch(field);
@@ -214,7 +214,7 @@ void TfrmMain::openStore() {
     // A store that cannot be reached is reported; the window still opens and every later
     // statement tries to open the connection again.
     if (!m_con1->open())
-        showStandardErrorBox(m_con1->lastError());
+        widgets::showStandardErrorBox(m_con1->lastError());
     installTemplatesForNewStore();
 }
 
@@ -228,7 +228,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_formShown && !event->spontaneous()) {
         m_formShown = true;
-        guarded([this] { FormShow(); });
+        widgets::guarded([this] { FormShow(); });
     }
 }
 
@@ -264,7 +264,7 @@ store::StatementResult TfrmMain::RunSql(const QString& statement, bool execute,
 
 QString TfrmMain::GetNextNumber(int kind) {
     if (RunSql(store::nextNumberStatement(kind), false) < 0) {
-        showMessage(QStringLiteral("自动编号失败"));
+        widgets::showMessage(QStringLiteral("自动编号失败"));
         return {};
     }
     return store::padReceiptNumber(m_qry_Tmp->fieldText(QStringLiteral("num")));
@@ -274,7 +274,7 @@ void TfrmMain::SaveNumber(const QString& numberText) {
     const int kind = m_pgc1->currentWidget() == m_ts1 ? store::Outpatient : store::Inpatient;
     const qint32 number = store::toInt32(numberText);
     if (RunSql(store::saveNumberStatement(number, kind), true) < 0)
-        showMessage(QStringLiteral("更新编号失败"));
+        widgets::showMessage(QStringLiteral("更新编号失败"));
 }
 
 } // namespace app

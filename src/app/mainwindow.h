@@ -27,14 +27,12 @@ class SearchPage;
 class SettingsPage;
 } // namespace records
 
-namespace amounts {
+namespace widgets {
 class AmountKeyFilter;
-}
+class EnterMovesFocus;
+} // namespace widgets
 
 namespace app {
-
-class EnterMovesFocus;
-class Page;
 
 // The main window, frmMain: the five pages, the status-bar clock, the connection to the
 // receipt store with its queries, and the operations the pages share.
@@ -98,8 +96,8 @@ private:
     records::SettingsPage* m_ts5 = nullptr;
     QLabel* m_clockPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
-    EnterMovesFocus* m_edtnameKeyPress = nullptr;
-    amounts::AmountKeyFilter* m_edtzyfKeyPress = nullptr;
+    widgets::EnterMovesFocus* m_edtnameKeyPress = nullptr;
+    widgets::AmountKeyFilter* m_edtzyfKeyPress = nullptr;
     printing::ReportComponent m_frxReport1;
 
     std::unique_ptr<store::ReceiptConnection> m_con1;

@@ -1,9 +1,9 @@
 #include "printing/designcanvas.h"
 
-#include "app/guard.h"
 #include "printing/designdocument.h"
 #include "printing/designedits.h"
 #include "printing/renderer.h"
+#include "widgets/guard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -193,7 +193,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    app::guarded([&] {
+    widgets::guarded([&] {
         setFocus(Qt::MouseFocusReason);
         const QPointF units = toUnits(event->position());
         m_pressUnits = m_currentUnits = units;
@@ -253,7 +253,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || m_drag == Drag::None)
         return;
-    app::guarded([&] {
+    widgets::guarded([&] {
         m_currentUnits = toUnits(event->position());
         const Drag drag = std::exchange(m_drag, Drag::None);
         if (drag == Drag::Move && !m_moved) {
@@ -335,11 +335,11 @@ bool DesignCanvas::eventFilter(QObject* watched, QEvent* event) {
             // Ctrl+Enter ends the edit; Enter alone starts a new line.
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & Qt::ControlModifier)) {
-                app::guarded([this] { finishTextEdit(true); });
+                widgets::guarded([this] { finishTextEdit(true); });
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            app::guarded([this] { finishTextEdit(true); });
+            widgets::guarded([this] { finishTextEdit(true); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -363,7 +363,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event) {
         dy = step;
         break;
     case Qt::Key_Delete:
-        app::guarded([this] {
+        widgets::guarded([this] {
             m_document.change(QStringLiteral("删除"), [](ReportPage& page, std::vector<int>& s) {
                 edits::remove(page, s);
                 s.clear();
@@ -376,7 +376,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     }
     if (m_document.selection().empty())
         return;
-    app::guarded([&] {
+    widgets::guarded([&] {
         m_document.change(QStringLiteral("移动"), [&](ReportPage& page, std::vector<int>& s) {
             edits::move(page, s, dx, dy);
         });

@@ -1,9 +1,9 @@
 #include "printing/propertypanel.h"
 
-#include "app/dialogs.h"
-#include "app/guard.h"
 #include "printing/designdocument.h"
 #include "printing/designedits.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ public:
         : QObject(parent), m_onFocusOut(std::move(onFocusOut)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FocusOut)
-            app::guarded(m_onFocusOut);
+            widgets::guarded(m_onFocusOut);
         return false;
     }
 
@@ -139,22 +139,25 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     layout->addWidget(pageBox);
     layout->addStretch(1);
 
-    connect(m_name, &QLineEdit::editingFinished, this, app::guard([this] { applyName(); }));
+    connect(m_name, &QLineEdit::editingFinished, this, widgets::guard([this] { applyName(); }));
     m_text->installEventFilter(new FocusOutFilter(this, [this] { commitText(); }));
     for (QDoubleSpinBox* box : {m_left, m_top, m_width, m_height})
-        connect(box, &QDoubleSpinBox::valueChanged, this, app::guard([this] { applyGeometry(); }));
-    connect(m_family, &QComboBox::currentTextChanged, this, app::guard([this] { applyStyle(); }));
-    connect(m_pixels, &QSpinBox::valueChanged, this, app::guard([this] { applyStyle(); }));
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                widgets::guard([this] { applyGeometry(); }));
+    connect(m_family, &QComboBox::currentTextChanged, this,
+            widgets::guard([this] { applyStyle(); }));
+    connect(m_pixels, &QSpinBox::valueChanged, this, widgets::guard([this] { applyStyle(); }));
     for (QCheckBox* box :
          {m_bold, m_italic, m_wrap, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
-        connect(box, &QCheckBox::toggled, this, app::guard([this] { applyStyle(); }));
+        connect(box, &QCheckBox::toggled, this, widgets::guard([this] { applyStyle(); }));
     for (QComboBox* box : {m_hAlign, m_vAlign})
-        connect(box, &QComboBox::currentIndexChanged, this, app::guard([this] { applyStyle(); }));
+        connect(box, &QComboBox::currentIndexChanged, this,
+                widgets::guard([this] { applyStyle(); }));
     for (QDoubleSpinBox* box :
          {m_paperWidth, m_paperHeight, m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
-        connect(box, &QDoubleSpinBox::valueChanged, this, app::guard([this] { applyPage(); }));
+        connect(box, &QDoubleSpinBox::valueChanged, this, widgets::guard([this] { applyPage(); }));
     connect(m_orientation, &QComboBox::currentIndexChanged, this,
-            app::guard([this] { applyPage(); }));
+            widgets::guard([this] { applyPage(); }));
 
     connect(&m_document, &DesignDocument::changed, this, &PropertyPanel::refresh);
     connect(&m_document, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
@@ -206,9 +209,9 @@ void PropertyPanel::applyName() {
     const QString name = m_name->text();
     if (!edits::nameIsFree(m_document.report(), o, name)) {
         m_name->setText(o->name);
-        app::showMessage(name.trimmed().isEmpty()
-                             ? QStringLiteral("对象名称不能为空")
-                             : QStringLiteral("名称 %1 已被另一个对象使用").arg(name));
+        widgets::showMessage(name.trimmed().isEmpty()
+                                 ? QStringLiteral("对象名称不能为空")
+                                 : QStringLiteral("名称 %1 已被另一个对象使用").arg(name));
         return;
     }
     const int index = m_document.selection().front();

@@ -1,10 +1,10 @@
 #include "printing/reportpreview.h"
 
-#include "app/dialogs.h"
-#include "app/guard.h"
 #include "printing/pagesetupdialog.h"
 #include "printing/pageview.h"
 #include "printing/renderer.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -67,7 +67,7 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent)
     auto add = [&](const QString& name, const QString& text, auto handler) {
         QAction* action = toolbar->addAction(text);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, app::guard(handler));
+        connect(action, &QAction::triggered, this, widgets::guard(handler));
         return action;
     };
     add(QStringLiteral("actPrint"), QStringLiteral("打印"), [this] { print(); });
@@ -111,7 +111,7 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent)
     layout->addWidget(m_scroll, 1);
 
     connect(m_zoomBox, &QSpinBox::valueChanged, this,
-            [this](int percent) { app::guarded([&] { m_view->setZoom(percent / 100.0); }); });
+            [this](int percent) { widgets::guarded([&] { m_view->setZoom(percent / 100.0); }); });
     refresh();
     setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -1,13 +1,13 @@
 #include "printing/templatedesigner.h"
 
-#include "app/dialogs.h"
-#include "app/guard.h"
 #include "printing/designcanvas.h"
 #include "printing/designdocument.h"
 #include "printing/designedits.h"
 #include "printing/propertypanel.h"
 #include "printing/reportpreview.h"
 #include "printing/templatefile.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -85,7 +85,7 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, QStri
         action->setObjectName(name);
         if (!keys.isEmpty())
             action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, app::guard(handler));
+        connect(action, &QAction::triggered, this, widgets::guard(handler));
         return action;
     };
     add("actSave", "保存", QKeySequence::Save, [this] { save(); });
@@ -244,7 +244,7 @@ void TemplateDesigner::done(int result) {
         const QString name = m_document->fileName().isEmpty()
                                  ? QStringLiteral("未命名的报表")
                                  : QFileInfo(m_document->fileName()).fileName();
-        QMessageBox box(QMessageBox::Question, app::applicationTitle(),
+        QMessageBox box(QMessageBox::Question, widgets::applicationTitle(),
                         QStringLiteral("%1 已修改，是否保存?").arg(name),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Yes);
@@ -254,7 +254,7 @@ void TemplateDesigner::done(int result) {
             return;
         if (answer == QMessageBox::Yes) {
             bool saved = false;
-            app::guarded([&] { saved = save(); });
+            widgets::guarded([&] { saved = save(); });
             if (!saved)
                 return;
         }

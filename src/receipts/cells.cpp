@@ -1,6 +1,6 @@
 #include "receipts/cells.h"
 
-#include "app/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +13,7 @@ QLabel* placeCell(QWidget* panel, const QString& text, int x, int y, int w, int 
     cell->setProperty("receiptCell", true);
     cell->setFrameShape(QFrame::Box);
     cell->setFrameShadow(QFrame::Plain);
-    cell->setFont(app::uiFont(pixelHeight));
+    cell->setFont(widgets::uiFont(pixelHeight));
     cell->setAlignment(alignment);
     cell->setMargin(2);
     // Neighbouring cells share their border line.
@@ -36,7 +36,7 @@ QLineEdit* placeCellEdit(QWidget* panel, const QString& name, const QString& tex
     edit->setObjectName(name);
     edit->setProperty("inCell", true);
     edit->setFrame(false);
-    edit->setFont(app::uiFont(pixelHeight));
+    edit->setFont(widgets::uiFont(pixelHeight));
     edit->setAlignment(alignment | Qt::AlignVCenter);
     edit->setGeometry(x + 3, y + 3, w - 5, h - 5);
     return edit;

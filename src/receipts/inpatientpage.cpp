@@ -1,11 +1,5 @@
 #include "receipts/inpatientpage.h"
 
-#include "amounts/qt_amounttext.h"
-#include "app/controls.h"
-#include "app/datepicker.h"
-#include "app/dialogs.h"
-#include "app/fonts.h"
-#include "app/guard.h"
 #include "printing/designedits.h"
 #include "printing/reportcomponent.h"
 #include "receipts/cells.h"
@@ -13,6 +7,12 @@
 #include "receipts/statementvalues.h"
 #include "receipts/templatefill.h"
 #include "store/numbering.h"
+#include "widgets/amounttext.h"
+#include "widgets/controls.h"
+#include "widgets/datepicker.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/guard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,15 +50,15 @@ constexpr Fee feeGrid[4][4] = {
 constexpr const char* feeOrder[] = {"cwf", "xyf", "zcy", "zcaoy", "jcf",    "zlf", "fsf",
                                     "ssf", "hyf", "sxf", "syf",   "zhenlf", "hlf", "qtzl"};
 
-app::DatePicker* placePicker(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-    auto* picker = new app::DatePicker(name, parent);
-    picker->setFont(app::uiFont(19));
+widgets::DatePicker* placePicker(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+    auto* picker = new widgets::DatePicker(name, parent);
+    picker->setFont(widgets::uiFont(19));
     picker->setGeometry(x, y, w, h);
     return picker;
 }
 
-app::DatePicker* placePickerInCell(QWidget* parent, const QString& name, int x, int y, int w,
-                                   int h) {
+widgets::DatePicker* placePickerInCell(QWidget* parent, const QString& name, int x, int y, int w,
+                                       int h) {
     placeCell(parent, QString(), x, y, w, h);
     return placePicker(parent, name, x + 4, y + 4, w - 7, h - 7);
 }
@@ -70,19 +70,19 @@ InpatientPage::InpatientPage(ReceiptDesk& desk, QWidget* parent)
     QFrame* p = panel();
 
     // Title line: the number at the left, the title, the two buttons at the right.
-    app::placeLabel(p, QStringLiteral("NO："), 11, 10, 44, 32);
-    m_EDtzyno = app::placeEdit(p, QStringLiteral("EDtzyno"), 55, 10, 150, 32);
-    QLabel* title = app::placeLabel(p, QStringLiteral("住院费用收据"), 230, 6, 352, 44, 29);
-    title->setFont(app::uiFont(29, true));
+    widgets::placeLabel(p, QStringLiteral("NO："), 11, 10, 44, 32);
+    m_EDtzyno = widgets::placeEdit(p, QStringLiteral("EDtzyno"), 55, 10, 150, 32);
+    QLabel* title = widgets::placeLabel(p, QStringLiteral("住院费用收据"), 230, 6, 352, 44, 29);
+    title->setFont(widgets::uiFont(29, true));
     title->setAlignment(Qt::AlignCenter);
 
     // Header line.
-    app::placeLabel(p, QStringLiteral("住院号："), 11, 52, 80, 32);
-    QLineEdit* zyh = app::placeEdit(p, QStringLiteral("EDtzyh"), 91, 52, 130, 32);
-    app::placeLabel(p, QStringLiteral("姓名："), 236, 52, 60, 32);
-    QLineEdit* name = app::placeEdit(p, QStringLiteral("EDtzyname"), 294, 52, 140, 32);
-    app::placeLabel(p, QStringLiteral("单位："), 450, 52, 60, 32);
-    QLineEdit* dw = app::placeEdit(p, QStringLiteral("EDtzydw"), 508, 52, gridRight - 508, 32);
+    widgets::placeLabel(p, QStringLiteral("住院号："), 11, 52, 80, 32);
+    QLineEdit* zyh = widgets::placeEdit(p, QStringLiteral("EDtzyh"), 91, 52, 130, 32);
+    widgets::placeLabel(p, QStringLiteral("姓名："), 236, 52, 60, 32);
+    QLineEdit* name = widgets::placeEdit(p, QStringLiteral("EDtzyname"), 294, 52, 140, 32);
+    widgets::placeLabel(p, QStringLiteral("单位："), 450, 52, 60, 32);
+    QLineEdit* dw = widgets::placeEdit(p, QStringLiteral("EDtzydw"), 508, 52, gridRight - 508, 32);
 
     // Date row: admission, discharge, length of stay.
     placeCell(p, QStringLiteral("住院日期"), 11, rowY(0), 100, rowHeight);
@@ -149,15 +149,15 @@ InpatientPage::InpatientPage(ReceiptDesk& desk, QWidget* parent)
               Qt::AlignLeft | Qt::AlignVCenter);
 
     // Footer line.
-    app::placeLabel(p, QStringLiteral("结算日期："), 11, 458, 100, 32);
+    widgets::placeLabel(p, QStringLiteral("结算日期："), 11, 458, 100, 32);
     m_dtpjsrq = placePicker(p, QStringLiteral("dtpjsrq"), 111, 458, 200, 32);
-    app::placeLabel(p, QStringLiteral("结算员："), 450, 458, 80, 32);
-    QLineEdit* jsy = app::placeEdit(p, QStringLiteral("jsy"), 528, 458, 160, 32);
+    widgets::placeLabel(p, QStringLiteral("结算员："), 450, 458, 80, 32);
+    QLineEdit* jsy = widgets::placeEdit(p, QStringLiteral("jsy"), 528, 458, 160, 32);
 
-    QPushButton* print =
-        app::placeButton(p, QStringLiteral("btnPrintzy"), QStringLiteral("打印"), 712, 10, 86, 34);
-    QPushButton* next =
-        app::placeButton(p, QStringLiteral("btnzynext"), QStringLiteral("下一张"), 620, 10, 86, 34);
+    QPushButton* print = widgets::placeButton(p, QStringLiteral("btnPrintzy"),
+                                              QStringLiteral("打印"), 712, 10, 86, 34);
+    QPushButton* next = widgets::placeButton(p, QStringLiteral("btnzynext"),
+                                             QStringLiteral("下一张"), 620, 10, 86, 34);
 
     // The cashier's tab order: the settlement date before the admission date, the discharge
     // date after "打印".
@@ -170,12 +170,12 @@ InpatientPage::InpatientPage(ReceiptDesk& desk, QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     for (QLineEdit* fee : m_fees)
-        connect(fee, &QLineEdit::textChanged, this, app::guard([this] { cwfChange(); }));
+        connect(fee, &QLineEdit::textChanged, this, widgets::guard([this] { cwfChange(); }));
     for (QLineEdit* settle : {m_ysk, m_yjk})
-        connect(settle, &QLineEdit::textChanged, this, app::guard([this] { yskChange(); }));
-    for (app::DatePicker* picker : {m_dtpzyrq, m_dtpcyrq})
-        connect(picker, &QDateEdit::dateChanged, this, app::guard([this] { dtpzyrqChange(); }));
-    connect(print, &QPushButton::clicked, this, app::guard([this] { btnPrintzyClick(); }));
+        connect(settle, &QLineEdit::textChanged, this, widgets::guard([this] { yskChange(); }));
+    for (widgets::DatePicker* picker : {m_dtpzyrq, m_dtpcyrq})
+        connect(picker, &QDateEdit::dateChanged, this, widgets::guard([this] { dtpzyrqChange(); }));
+    connect(print, &QPushButton::clicked, this, widgets::guard([this] { btnPrintzyClick(); }));
     connect(next, &QPushButton::clicked, this, &InpatientPage::btnzynextClick);
 }
 
@@ -188,7 +188,7 @@ void InpatientPage::cwfChange() {
 }
 
 void InpatientPage::yskChange() {
-    m_ytk->setText(amounts::refundOf(m_ysk->text(), m_yjk->text()));
+    m_ytk->setText(widgets::refundOf(m_ysk->text(), m_yjk->text()));
 }
 
 void InpatientPage::dtpzyrqChange() {
@@ -197,7 +197,7 @@ void InpatientPage::dtpzyrqChange() {
 }
 
 void InpatientPage::btnPrintzyClick() {
-    if (app::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
+    if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
         return;
     if (m_EDtzyts->text().isEmpty())
         m_EDtzyts->setText(QStringLiteral("0"));
@@ -213,7 +213,7 @@ void InpatientPage::btnPrintzyClick() {
     for (QLineEdit* amount : m_fees + settlement)
         literals = literals && isPlainNumberLiteral(amount->text());
     if (!literals) {
-        app::showMessage(QStringLiteral("保存数据失败"));
+        widgets::showMessage(QStringLiteral("保存数据失败"));
         return;
     }
     store::toInt32(number);
@@ -221,8 +221,8 @@ void InpatientPage::btnPrintzyClick() {
     for (QLineEdit* fee : m_fees)
         feeTexts << fee->text();
     for (QLineEdit* amount : m_fees + settlement)
-        amounts::strictAmount(amount->text());
-    amounts::totalOf(feeTexts);
+        widgets::strictAmount(amount->text());
+    widgets::totalOf(feeTexts);
     printing::ReportComponent& report = m_desk.frxReport1();
     if (!prepareTemplate(report, templateFile, templateObjects))
         return;
@@ -241,14 +241,14 @@ void InpatientPage::btnPrintzyClick() {
     statement += ',' + quoted(field("zffs")->text()) + ',' + quoted(settled) + ',' +
                  quoted(field("jsy")->text()) + ')';
     if (m_desk.RunSql(statement, true) < 0) {
-        app::showMessage(QStringLiteral("保存数据失败"));
+        widgets::showMessage(QStringLiteral("保存数据失败"));
         return;
     }
 
     m_desk.SaveNumber(number);
     m_EDtzyno->setText(m_desk.GetNextNumber(store::Inpatient));
 
-    const QString shown = app::DatePicker::displayPattern;
+    const QString shown = widgets::DatePicker::displayPattern;
     std::vector<Fill> fills{
         {"edtzyno", number},
         {"edtzyh", field("EDtzyh")->text()},
@@ -259,11 +259,11 @@ void InpatientPage::btnPrintzyClick() {
         {"edtzyts", m_EDtzyts->text()},
     };
     for (QLineEdit* fee : m_fees)
-        fills.emplace_back(fee->objectName(), amounts::shownAmount(fee->text()));
+        fills.emplace_back(fee->objectName(), widgets::shownAmount(fee->text()));
     fills.emplace_back("edthjdx", m_pnlzyhjdx->text());
-    fills.emplace_back("edthj", amounts::shownAmount(m_pnlzyhj->text()));
+    fills.emplace_back("edthj", widgets::shownAmount(m_pnlzyhj->text()));
     for (QLineEdit* amount : settlement)
-        fills.emplace_back(amount->objectName(), amounts::shownAmount(amount->text()));
+        fills.emplace_back(amount->objectName(), widgets::shownAmount(amount->text()));
     fills.emplace_back("zffs", field("zffs")->text());
     fills.emplace_back("dtpjsrq", m_dtpjsrq->date().toString(shown));
     fills.emplace_back("jsy", field("jsy")->text());

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace widgets {
 class DatePicker;
 }
 
@@ -26,9 +26,9 @@ public:
 
     QLineEdit* EDtzyno() const { return m_EDtzyno; }
     QLineEdit* EDtzyts() const { return m_EDtzyts; }
-    app::DatePicker* dtpzyrq() const { return m_dtpzyrq; }
-    app::DatePicker* dtpcyrq() const { return m_dtpcyrq; }
-    app::DatePicker* dtpjsrq() const { return m_dtpjsrq; }
+    widgets::DatePicker* dtpzyrq() const { return m_dtpzyrq; }
+    widgets::DatePicker* dtpcyrq() const { return m_dtpcyrq; }
+    widgets::DatePicker* dtpjsrq() const { return m_dtpjsrq; }
     QLabel* pnlzyhj() const { return m_pnlzyhj; }
     QLabel* pnlzyhjdx() const { return m_pnlzyhjdx; }
     // The fourteen fee fields in the order the total reads them.
@@ -51,9 +51,9 @@ private:
     ReceiptDesk& m_desk;
     QLineEdit* m_EDtzyno;
     QLineEdit* m_EDtzyts;
-    app::DatePicker* m_dtpzyrq;
-    app::DatePicker* m_dtpcyrq;
-    app::DatePicker* m_dtpjsrq;
+    widgets::DatePicker* m_dtpzyrq;
+    widgets::DatePicker* m_dtpcyrq;
+    widgets::DatePicker* m_dtpjsrq;
     QList<QLineEdit*> m_fees;
     QLineEdit* m_ysk;
     QLineEdit* m_yjk;

@@ -1,11 +1,5 @@
 #include "receipts/outpatientpage.h"
 
-#include "amounts/qt_amounttext.h"
-#include "app/controls.h"
-#include "app/datepicker.h"
-#include "app/dialogs.h"
-#include "app/fonts.h"
-#include "app/guard.h"
 #include "printing/designedits.h"
 #include "printing/reportcomponent.h"
 #include "receipts/cells.h"
@@ -13,6 +7,12 @@
 #include "receipts/statementvalues.h"
 #include "receipts/templatefill.h"
 #include "store/numbering.h"
+#include "widgets/amounttext.h"
+#include "widgets/controls.h"
+#include "widgets/datepicker.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/guard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -51,19 +51,19 @@ OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
     QFrame* p = panel();
 
     // Title line: the title, and at the right "下一张" and, outermost, "打印".
-    QLabel* title = app::placeLabel(p, QStringLiteral("门诊医药费收据"), 206, 6, 400, 44, 29);
-    title->setFont(app::uiFont(29, true));
+    QLabel* title = widgets::placeLabel(p, QStringLiteral("门诊医药费收据"), 206, 6, 400, 44, 29);
+    title->setFont(widgets::uiFont(29, true));
     title->setAlignment(Qt::AlignCenter);
 
     // Header line: name, date, receipt number.
-    app::placeLabel(p, QStringLiteral("姓名："), gridLeft, 56, 60, 32);
-    m_edtname = app::placeEdit(p, QStringLiteral("edtname"), 74, 56, 180, 32);
-    app::placeLabel(p, QStringLiteral("日期："), 290, 56, 60, 32);
-    m_dtp1 = new app::DatePicker(QStringLiteral("dtp1"), p);
-    m_dtp1->setFont(app::uiFont(19));
+    widgets::placeLabel(p, QStringLiteral("姓名："), gridLeft, 56, 60, 32);
+    m_edtname = widgets::placeEdit(p, QStringLiteral("edtname"), 74, 56, 180, 32);
+    widgets::placeLabel(p, QStringLiteral("日期："), 290, 56, 60, 32);
+    m_dtp1 = new widgets::DatePicker(QStringLiteral("dtp1"), p);
+    m_dtp1->setFont(widgets::uiFont(19));
     m_dtp1->setGeometry(348, 56, 200, 32);
-    app::placeLabel(p, QStringLiteral("NO："), 600, 56, 48, 32);
-    m_edtno = app::placeEdit(p, QStringLiteral("edtno"), 646, 56, 150, 32);
+    widgets::placeLabel(p, QStringLiteral("NO："), 600, 56, 48, 32);
+    m_edtno = widgets::placeEdit(p, QStringLiteral("edtno"), 646, 56, 150, 32);
 
     // Grid row 1: the column captions.
     placeCell(p, QStringLiteral("项目"), gridLeft, rowY(0), amountX - gridLeft, rowHeight);
@@ -94,9 +94,10 @@ OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
     m_pnlhjdx = placeDisplayCell(p, QStringLiteral("pnlhjdx"), QString(), amountX, rowY(9),
                                  gridRight - amountX, rowHeight, Qt::AlignLeft, 19);
 
-    m_btnPrint =
-        app::placeButton(p, QStringLiteral("btnPrint"), QStringLiteral("打印"), 712, 10, 86, 34);
-    m_btn1 = app::placeButton(p, QStringLiteral("btn1"), QStringLiteral("下一张"), 620, 10, 86, 34);
+    m_btnPrint = widgets::placeButton(p, QStringLiteral("btnPrint"), QStringLiteral("打印"), 712,
+                                      10, 86, 34);
+    m_btn1 =
+        widgets::placeButton(p, QStringLiteral("btn1"), QStringLiteral("下一张"), 620, 10, 86, 34);
 
     QList<QWidget*> order{m_edtname, m_dtp1, m_edtno};
     for (QLineEdit* fee : m_fees)
@@ -106,8 +107,8 @@ OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     for (QLineEdit* fee : m_fees)
-        connect(fee, &QLineEdit::textChanged, this, app::guard([this] { edtzyfChange(); }));
-    connect(m_btnPrint, &QPushButton::clicked, this, app::guard([this] { btnPrintClick(); }));
+        connect(fee, &QLineEdit::textChanged, this, widgets::guard([this] { edtzyfChange(); }));
+    connect(m_btnPrint, &QPushButton::clicked, this, widgets::guard([this] { btnPrintClick(); }));
     connect(m_btn1, &QPushButton::clicked, this, &OutpatientPage::btnzynextClick);
 }
 
@@ -116,7 +117,7 @@ void OutpatientPage::edtzyfChange() {
 }
 
 void OutpatientPage::btnPrintClick() {
-    if (app::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
+    if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
         return;
     const QString date = m_dtp1->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString number = m_edtno->text();
@@ -125,17 +126,17 @@ void OutpatientPage::btnPrintClick() {
     // never leaves a stored receipt without its counter or its print.
     for (QLineEdit* fee : m_fees) {
         if (!isPlainNumberLiteral(fee->text())) {
-            app::showMessage(QStringLiteral("保存数据失败"));
+            widgets::showMessage(QStringLiteral("保存数据失败"));
             return;
         }
     }
     store::toInt32(number);
     QStringList feeTexts;
     for (QLineEdit* fee : m_fees) {
-        amounts::strictAmount(fee->text());
+        widgets::strictAmount(fee->text());
         feeTexts << fee->text();
     }
-    amounts::totalOf(feeTexts); // a total beyond the money range stops here
+    widgets::totalOf(feeTexts); // a total beyond the money range stops here
     printing::ReportComponent& report = m_desk.frxReport1();
     if (!prepareTemplate(report, templateFile, templateObjects))
         return;
@@ -147,7 +148,7 @@ void OutpatientPage::btnPrintClick() {
         statement += ',' + fee->text();
     statement += ',' + m_pnlhj->text() + ')';
     if (m_desk.RunSql(statement, true) < 0) {
-        app::showMessage(QStringLiteral("保存数据失败"));
+        widgets::showMessage(QStringLiteral("保存数据失败"));
         return;
     }
 
@@ -157,13 +158,13 @@ void OutpatientPage::btnPrintClick() {
     std::vector<Fill> fills{
         {"edtno", number},
         {"edtname", m_edtname->text()},
-        {"edtdate", m_dtp1->date().toString(app::DatePicker::displayPattern)},
+        {"edtdate", m_dtp1->date().toString(widgets::DatePicker::displayPattern)},
     };
     const QStringList amountObjects{"edtzyf",   "edtxyf", "edttszxf", "edthyzjf",
                                     "edtczzsf", "edtssf", "edtqt"};
     for (int i = 0; i < m_fees.size(); ++i)
-        fills.emplace_back(amountObjects[i], amounts::shownAmount(m_fees[i]->text()));
-    fills.emplace_back("edthj", amounts::shownAmount(m_pnlhj->text()));
+        fills.emplace_back(amountObjects[i], widgets::shownAmount(m_fees[i]->text()));
+    fills.emplace_back("edthj", widgets::shownAmount(m_pnlhj->text()));
     fills.emplace_back("edthjdx", m_pnlhjdx->text());
     fillTemplate(report, fills);
     report.ShowReport();

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace widgets {
 class DatePicker;
 }
 
@@ -25,7 +25,7 @@ public:
     explicit OutpatientPage(ReceiptDesk& desk, QWidget* parent = nullptr);
 
     QLineEdit* edtname() const { return m_edtname; }
-    app::DatePicker* dtp1() const { return m_dtp1; }
+    widgets::DatePicker* dtp1() const { return m_dtp1; }
     QLineEdit* edtno() const { return m_edtno; }
     QLabel* pnlhj() const { return m_pnlhj; }
     QLabel* pnlhjdx() const { return m_pnlhjdx; }
@@ -47,7 +47,7 @@ signals:
 private:
     ReceiptDesk& m_desk;
     QLineEdit* m_edtname;
-    app::DatePicker* m_dtp1;
+    widgets::DatePicker* m_dtp1;
     QLineEdit* m_edtno;
     QList<QLineEdit*> m_fees;
     QLabel* m_pnlhj;

@@ -1,6 +1,6 @@
 #include "receipts/receiptpage.h"
 
-#include "amounts/qt_amounttext.h"
+#include "widgets/amounttext.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +10,7 @@
 namespace receipts {
 
 ReceiptPage::ReceiptPage(const QString& pageName, const QString& panelName, QWidget* parent)
-    : app::Page(pageName, parent), m_panel(new QFrame(this)) {
+    : widgets::Page(pageName, parent), m_panel(new QFrame(this)) {
     m_panel->setObjectName(panelName);
     m_panel->setFrameShape(QFrame::Box);
     m_panel->setFrameShadow(QFrame::Plain);
@@ -21,13 +21,13 @@ void ReceiptPage::showTotal(const QList<QLineEdit*>& fees, QLabel* figures, QLab
     QStringList texts;
     for (QLineEdit* fee : fees)
         texts << fee->text();
-    const amounts::ShownTotal total = amounts::totalOf(texts);
+    const widgets::ShownTotal total = widgets::totalOf(texts);
     figures->setText(total.figures);
     capitals->setText(total.capitals);
 }
 
 void ReceiptPage::resizeEvent(QResizeEvent* event) {
-    app::Page::resizeEvent(event);
+    widgets::Page::resizeEvent(event);
     // The designed centre as a share of the designed page, applied to the present size.
     const double centreX = (panelLeft + panelWidth / 2.0) / designedPageWidth;
     const double centreY = (panelTop + panelHeight / 2.0) / designedPageHeight;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QFrame;
 class QLabel;
@@ -12,7 +12,7 @@ namespace receipts {
 // pixels from the left and 23 from the top at the designed page size of 837 x 548. When the
 // page is resized the panel keeps its size and its centre keeps its proportional position,
 // so it stays centred.
-class ReceiptPage : public app::Page {
+class ReceiptPage : public widgets::Page {
     Q_OBJECT
 public:
     ReceiptPage(const QString& pageName, const QString& panelName, QWidget* parent = nullptr);

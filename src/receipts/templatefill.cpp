@@ -1,8 +1,8 @@
 #include "receipts/templatefill.h"
 
-#include "app/dialogs.h"
 #include "printing/reportcomponent.h"
 #include "printing/templatefile.h"
+#include "widgets/dialogs.h"
 
 namespace receipts {
 
@@ -28,7 +28,7 @@ bool prepareTemplate(printing::ReportComponent& report, const QString& fileName,
                      const QStringList& objectNames) {
     const QString problem = loadTemplateForFill(report, fileName, objectNames);
     if (!problem.isEmpty())
-        app::showMessage(problem);
+        widgets::showMessage(problem);
     return problem.isEmpty();
 }
 

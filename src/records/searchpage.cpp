@@ -1,9 +1,9 @@
 #include "records/searchpage.h"
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "app/guard.h"
 #include "records/searchstatement.h"
+#include "widgets/controls.h"
+#include "widgets/fonts.h"
+#include "widgets/guard.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -80,23 +80,23 @@ SearchPageLayout SearchPageLayout::inpatient() {
 
 SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQuery runQuery,
                        QWidget* parent)
-    : app::Page(layout.pageName, parent), m_layout(std::move(layout)),
+    : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)),
       m_runQuery(std::move(runQuery)) {
     for (const auto& filter : m_layout.filters) {
         const QRect& l = filter.labelRect;
-        app::placeLabel(this, filter.labelText, l.x(), l.y(), l.width(), l.height(), 19,
-                        filter.labelName);
+        widgets::placeLabel(this, filter.labelText, l.x(), l.y(), l.width(), l.height(), 19,
+                            filter.labelName);
         const QRect& f = filter.fieldRect;
         m_filters.push_back(
-            app::placeEdit(this, filter.fieldName, f.x(), f.y(), f.width(), f.height()));
+            widgets::placeEdit(this, filter.fieldName, f.x(), f.y(), f.width(), f.height()));
     }
     const QRect& b = m_layout.buttonRect;
-    m_button = app::placeButton(this, m_layout.buttonName, QStringLiteral("查询"), b.x(), b.y(),
-                                b.width(), b.height());
+    m_button = widgets::placeButton(this, m_layout.buttonName, QStringLiteral("查询"), b.x(), b.y(),
+                                    b.width(), b.height());
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(m_layout.gridName);
-    m_grid->setFont(app::uiFont(16));
+    m_grid->setFont(widgets::uiFont(16));
     m_grid->setGeometry(0, gridTop, designedWidth, gridHeight);
     m_model = new ResultModel(query, m_layout.columns, this);
     m_grid->setModel(m_model);
@@ -111,7 +111,7 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setSectionsClickable(true);
     titles->setHighlightSections(true);
-    titles->setFont(app::uiFont(16));
+    titles->setFont(widgets::uiFont(16));
     for (int c = 0; c < m_layout.columns.size(); ++c)
         m_grid->setColumnWidth(c, m_layout.columns[c].width);
     // The indicator column: fixed rows, so a million of them cost nothing to lay out.
@@ -137,7 +137,7 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(m_button, &QPushButton::clicked, this, app::guard([this] { search(); }));
+    connect(m_button, &QPushButton::clicked, this, widgets::guard([this] { search(); }));
 }
 
 QString SearchPage::statement() const {
@@ -152,7 +152,7 @@ void SearchPage::search() {
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {
-    app::Page::resizeEvent(event);
+    widgets::Page::resizeEvent(event);
     // "查询" keeps its distance to the right edge; the grid is docked to the bottom.
     const QRect& b = m_layout.buttonRect;
     m_button->move(width() - (designedWidth - b.x()), b.y());

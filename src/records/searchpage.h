@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/page.h"
 #include "records/resultmodel.h"
+#include "widgets/page.h"
 
 #include <QRect>
 #include <functional>
@@ -43,7 +43,7 @@ struct SearchPageLayout {
 // A receipt search page (ts3, ts4): filter fields along the top, "查询" at the top right, the
 // read-only grid of the page's query docked to the bottom. Only the button starts a search;
 // the grid keeps its rows until the next one.
-class SearchPage : public app::Page {
+class SearchPage : public widgets::Page {
     Q_OBJECT
 public:
     using RunQuery = std::function<void(const QString& statement)>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ class QPushButton;
 namespace records {
 
 // ts5, "系统设置": clearing all data, and the two buttons that open the template designer.
-class SettingsPage : public app::Page {
+class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
     using RunCommand = std::function<void(const QString& statement)>;

@@ -1,9 +1,9 @@
 #include "app/clock.h"
-#include "app/controls.h"
-#include "app/datepicker.h"
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"
+#include "widgets/controls.h"
+#include "widgets/datepicker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -266,7 +266,7 @@ void TestMainWindow::enterMovesFocusLikeTab() {
 
 void TestMainWindow::enterPressesFocusedButton() {
     QWidget window;
-    QPushButton* button = app::placeButton(&window, "btnTry", "查询", 10, 10, 99, 41);
+    QPushButton* button = widgets::placeButton(&window, "btnTry", "查询", 10, 10, 99, 41);
     auto* after = new QLineEdit(&window);
     after->setGeometry(10, 60, 100, 30);
     showActive(window);

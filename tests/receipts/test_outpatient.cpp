@@ -1,7 +1,7 @@
-#include "app/datepicker.h"
 #include "printing/templatefile.h"
 #include "rawstore.h"
 #include "receiptfixture.h"
+#include "widgets/datepicker.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "app/guard.h"
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"
 #include "store/numbering.h"
+#include "widgets/guard.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -145,7 +145,7 @@ void TestNumbering::failingSelectReportsAndGivesEmpty() {
     QCOMPARE(window.GetNextNumber(0), QString());
     QCOMPARE(answerer.texts(), QStringList{"自动编号失败"});
     QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(answerer.seen().first().title, app::applicationTitle());
+    QCOMPARE(answerer.seen().first().title, widgets::applicationTitle());
 }
 
 void TestNumbering::saveNumberSetsCounterOfShownPage() {
@@ -188,7 +188,7 @@ void TestNumbering::conversionErrorReachesErrorBoxBeforeAnyStatement() {
     app::TfrmMain window(StoreLocation::sqliteFile(path));
     ModalAnswerer answerer;
     bool after = false;
-    app::guarded([&] {
+    widgets::guarded([&] {
         window.SaveNumber("");
         after = true;
     });

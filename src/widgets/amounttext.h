@@ -9,14 +9,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace amounts {
+namespace widgets {
 
 // FormatAmount(ParseAmountStrict(text)); a text that is not a valid amount throws
 // AmountConversionError.
 QString shownAmount(const QString& text);
 
 // Throws AmountConversionError for a text that is not a valid amount.
-Money strictAmount(const QString& text);
+amounts::Money strictAmount(const QString& text);
 
 struct ShownTotal {
     QString figures;
@@ -28,4 +28,4 @@ ShownTotal totalOf(const QStringList& feeTexts);
 // The refund text for the advance and the amount due.
 QString refundOf(const QString& advance, const QString& due);
 
-} // namespace amounts
+} // namespace widgets

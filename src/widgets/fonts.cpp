@@ -1,8 +1,8 @@
-#include "app/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QStringList>
 
-namespace app {
+namespace widgets {
 
 QFont uiFont(int pixelHeight, bool bold) {
     QFont font;
@@ -15,4 +15,4 @@ QFont uiFont(int pixelHeight, bool bold) {
     return font;
 }
 
-} // namespace app
+} // namespace widgets

@@ -1,12 +1,12 @@
-#include "app/controls.h"
+#include "widgets/controls.h"
 
-#include "app/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace app {
+namespace widgets {
 
 QLabel* placeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
                    int pixelHeight, const QString& name) {
@@ -38,4 +38,4 @@ QPushButton* placeButton(QWidget* parent, const QString& name, const QString& te
     return button;
 }
 
-} // namespace app
+} // namespace widgets

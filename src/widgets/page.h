@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace app {
+namespace widgets {
 
 // A page of the main window's page control. shown() fires every time the page becomes
 // visible to the cashier: when the window first shows it and each time its tab is chosen,
@@ -23,4 +23,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-} // namespace app
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QDateEdit>
 
-namespace app {
+namespace widgets {
 
 // A date picker: shows "yyyy年MM月dd日", holds a date only, opens a calendar. Tab leaves the
 // picker for the next control (the arrow keys and the mouse pick the day, month or year part)
@@ -18,4 +18,4 @@ protected:
     bool focusNextPrevChild(bool next) override;
 };
 
-} // namespace app
+} // namespace widgets

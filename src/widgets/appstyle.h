@@ -4,7 +4,7 @@
 
 class QApplication;
 
-namespace app {
+namespace widgets {
 
 // The visual style the program starts with.
 inline const QString defaultStyleName = QStringLiteral("Amethyst Kamri");
@@ -17,4 +17,4 @@ QString styleResource(const QString& name);
 // "Style '<name>' not found" with a Close button and leaves the default look; returns false.
 bool applyStyle(QApplication& application, const QString& name);
 
-} // namespace app
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace app {
+namespace widgets {
 
 // Moves the focus from `from` to the next control of its window, the way Tab does: forward
 // through the tab order, skipping controls that are hidden, disabled or no tab stops, and
@@ -25,4 +25,4 @@ protected:
 
 bool isEnterKey(const QEvent* event);
 
-} // namespace app
+} // namespace widgets

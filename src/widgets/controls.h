@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace app {
+namespace widgets {
 
 // Small factories for the controls every page places at fixed positions (pixels at 96 dpi).
 
@@ -21,4 +21,4 @@ QLineEdit* placeEdit(QWidget* parent, const QString& name, int x, int y, int w, 
 QPushButton* placeButton(QWidget* parent, const QString& name, const QString& text, int x, int y,
                          int w, int h, int pixelHeight = 19);
 
-} // namespace app
+} // namespace widgets

@@ -1,11 +1,11 @@
-#include "app/focusmove.h"
+#include "widgets/focusmove.h"
 
-#include "app/guard.h"
+#include "widgets/guard.h"
 
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace app {
+namespace widgets {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-} // namespace app
+} // namespace widgets

@@ -1,9 +1,9 @@
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace app {
+namespace widgets {
 
 QString applicationTitle() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -47,4 +47,4 @@ QMessageBox::StandardButton askYesNo(const QString& text,
     return runBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, defaultButton);
 }
 
-} // namespace app
+} // namespace widgets

@@ -1,8 +1,8 @@
-#include "app/page.h"
+#include "widgets/page.h"
 
 #include <QShowEvent>
 
-namespace app {
+namespace widgets {
 
 Page::Page(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
@@ -21,4 +21,4 @@ void Page::showEvent(QShowEvent* event) {
     }
 }
 
-} // namespace app
+} // namespace widgets

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QString>
 #include <exception>
 #include <utility>
 
-namespace app {
+namespace widgets {
 
 // Runs one event handler. An error escaping it ends the handler there, is shown in the
 // standard error box, and the program goes on with the next event; work already done stays.
@@ -32,4 +32,4 @@ template <typename Handler> auto guard(Handler handler) {
     return [handler = std::move(handler)]() { guarded(handler); };
 }
 
-} // namespace app
+} // namespace widgets

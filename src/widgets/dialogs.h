@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-namespace app {
+namespace widgets {
 
 // The caption of every box the program shows: the executable's file name without extension.
 QString applicationTitle();
@@ -25,4 +25,4 @@ void showStandardErrorBox(const QString& message);
 QMessageBox::StandardButton
 askYesNo(const QString& text, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-} // namespace app
+} // namespace widgets

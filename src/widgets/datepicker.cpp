@@ -1,6 +1,6 @@
-#include "app/datepicker.h"
+#include "widgets/datepicker.h"
 
-namespace app {
+namespace widgets {
 
 const QString DatePicker::displayPattern = QStringLiteral("yyyy年MM月dd日");
 
@@ -15,4 +15,4 @@ bool DatePicker::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
-} // namespace app
+} // namespace widgets

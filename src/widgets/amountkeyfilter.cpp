@@ -1,13 +1,13 @@
-#include "amounts/qt_amountkeyfilter.h"
+#include "widgets/amountkeyfilter.h"
 
-#include "app/focusmove.h"
-#include "app/guard.h"
+#include "widgets/focusmove.h"
+#include "widgets/guard.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace amounts {
+namespace widgets {
 
 void AmountKeyFilter::watch(QWidget* field) {
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -71,8 +71,8 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!admits(*typed))
         return true;
     if (*typed == u'\r')
-        app::guarded([field] { app::moveFocusLikeTab(field); });
+        widgets::guarded([field] { widgets::moveFocusLikeTab(field); });
     return false;
 }
 
-} // namespace amounts
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "amounts/qt_amountkeyfilter.h"
+#include "widgets/amountkeyfilter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-using amounts::AmountKeyFilter;
+using widgets::AmountKeyFilter;
 
 namespace {
 

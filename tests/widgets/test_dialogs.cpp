@@ -1,7 +1,7 @@
-#include "app/appstyle.h"
-#include "app/dialogs.h"
-#include "app/guard.h"
 #include "modalanswerer.h"
+#include "widgets/appstyle.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,18 +56,18 @@ void TestDialogs::fullStopRule_data() {
 void TestDialogs::fullStopRule() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(app::errorBoxText(message), shown);
+    QCOMPARE(widgets::errorBoxText(message), shown);
 }
 
 void TestDialogs::titleIsExecutableName() {
-    QCOMPARE(app::applicationTitle(),
+    QCOMPARE(widgets::applicationTitle(),
              QFileInfo(QCoreApplication::applicationFilePath()).baseName());
-    QCOMPARE(app::applicationTitle(), QStringLiteral("test_dialogs"));
+    QCOMPARE(widgets::applicationTitle(), QStringLiteral("test_dialogs"));
 }
 
 void TestDialogs::errorBoxLooksAsStandard() {
     ModalAnswerer answerer;
-    app::showStandardErrorBox(QStringLiteral("Disk full"));
+    widgets::showStandardErrorBox(QStringLiteral("Disk full"));
     QCOMPARE(answerer.seen().size(), 1);
     const auto& box = answerer.seen().first();
     QCOMPARE(box.title, QStringLiteral("test_dialogs"));
@@ -79,7 +79,7 @@ void TestDialogs::errorBoxLooksAsStandard() {
 void TestDialogs::guardShowsErrorAndKeepsWorkDone() {
     ModalAnswerer answerer;
     int done = 0;
-    app::guarded([&] {
+    widgets::guarded([&] {
         done = 1;
         throw std::runtime_error("'x' is not a valid floating point value");
         done = 2;
@@ -88,14 +88,14 @@ void TestDialogs::guardShowsErrorAndKeepsWorkDone() {
     QCOMPARE(answerer.texts(), QStringList{"'x' is not a valid floating point value."});
 
     // The next handler runs as usual.
-    app::guarded([&] { done = 3; });
+    widgets::guarded([&] { done = 3; });
     QCOMPARE(done, 3);
     QCOMPARE(answerer.seen().size(), 1);
 }
 
 void TestDialogs::guardCatchesAnyThrow() {
     ModalAnswerer answerer;
-    app::guarded([] { throw 42; });
+    widgets::guarded([] { throw 42; });
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
 }
@@ -120,7 +120,7 @@ void TestDialogs::confirmationAnswers() {
         answerer = new ModalAnswerer(this);
         answerer->answer(QMessageBox::StandardButton(pressed));
     }
-    const auto answer = app::askYesNo(QStringLiteral("确定要打印吗?"), QMessageBox::Yes);
+    const auto answer = widgets::askYesNo(QStringLiteral("确定要打印吗?"), QMessageBox::Yes);
     delete answerer;
     QCOMPARE(int(answer), expected);
 }
@@ -138,18 +138,18 @@ void TestDialogs::styleLookupIgnoresCase_data() {
 void TestDialogs::styleLookupIgnoresCase() {
     QFETCH(QString, name);
     QFETCH(bool, found);
-    QCOMPARE(!app::styleResource(name).isEmpty(), found);
+    QCOMPARE(!widgets::styleResource(name).isEmpty(), found);
 }
 
 void TestDialogs::unknownStyleShowsCloseBox() {
     ModalAnswerer answerer;
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    QVERIFY(!app::applyStyle(*application, QStringLiteral("Emerald")));
+    QVERIFY(!widgets::applyStyle(*application, QStringLiteral("Emerald")));
     QCOMPARE(answerer.texts(), QStringList{"Style 'Emerald' not found"});
     QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Close));
     QVERIFY(application->styleSheet().isEmpty());
 
-    QVERIFY(app::applyStyle(*application, QStringLiteral("amethyst kamri")));
+    QVERIFY(widgets::applyStyle(*application, QStringLiteral("amethyst kamri")));
     QVERIFY(application->styleSheet().contains("QTabBar::tab"));
     QCOMPARE(answerer.seen().size(), 1);
 }

@@ -1,6 +1,6 @@
-#include "app/appstyle.h"
+#include "widgets/appstyle.h"
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <array>
 
-namespace app {
+namespace widgets {
 
 namespace {
 
@@ -47,4 +47,4 @@ bool applyStyle(QApplication& application, const QString& name) {
     return true;
 }
 
-} // namespace app
+} // namespace widgets

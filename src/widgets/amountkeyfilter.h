@@ -6,7 +6,7 @@
 class QKeyEvent;
 class QWidget;
 
-namespace amounts {
+namespace widgets {
 
 // The key filter of the amount fields (edtzyfKeyPress). Of the characters typed into a field
 // only Backspace, Enter, Escape, "." and the digits reach it; every other typed character is
@@ -33,4 +33,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace amounts
+} // namespace widgets
