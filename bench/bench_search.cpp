@@ -4,6 +4,7 @@
 // same statement to its end and to count its rows. Prints a table.
 //
 //   build/bench/bench_search [largest-size]
+#include "receipts/receiptrecord.h"
 #include "records/resultmodel.h"
 #include "records/searchpage.h"
 #include "records/searchstatement.h"
@@ -190,16 +191,21 @@ int main(int argc, char* argv[]) {
             QString statement;
             QList<records::GridColumn> columns;
         } cases[] = {
-            {"outpatient", "none", records::buildSearchStatement(records::outpatientSearchBase, {}),
+            {"outpatient", "none",
+             records::buildSearchStatement(
+                 receipts::searchStatementBase(receipts::outpatientKind()), {}),
              outpatient.columns},
             {"outpatient", "name",
-             records::buildSearchStatement(records::outpatientSearchBase,
-                                           {{" and name like ", QStringLiteral("张")}}),
+             records::buildSearchStatement(
+                 receipts::searchStatementBase(receipts::outpatientKind()),
+                 {{" and name like ", QStringLiteral("张")}}),
              outpatient.columns},
-            {"inpatient", "none", records::buildSearchStatement(records::inpatientSearchBase, {}),
+            {"inpatient", "none",
+             records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
+                                           {}),
              inpatient.columns},
             {"inpatient", "name",
-             records::buildSearchStatement(records::inpatientSearchBase,
+             records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
                                            {{" and name like ", QStringLiteral("张")}}),
              inpatient.columns},
         };

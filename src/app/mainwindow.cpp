@@ -1,24 +1,20 @@
 #include "app/mainwindow.h"
 
 #include "app/clock.h"
-#include "printing/designedits.h"
-#include "printing/shippedtemplates.h"
 #include "receipts/inpatientpage.h"
 #include "receipts/outpatientpage.h"
+#include "receipts/receipttemplates.h"
 #include "records/searchpage.h"
 #include "records/settingspage.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/storequery.h"
-#include "widgets/amountkeyfilter.h"
 #include "widgets/datepicker.h"
 #include "widgets/dialogs.h"
-#include "widgets/focusmove.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
 #include "widgets/page.h"
 
-#include <QAbstractSpinBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,43 +31,12 @@ namespace app {
 
 const QString TfrmMain::caption = QStringLiteral(" 门诊住院收费系统 V1.0");
 
-namespace {
-
-// The plain entry fields where Enter moves on like Tab (edtnameKeyPress).
-const QStringList enterKeyFields{
-    QStringLiteral("edtname"),  QStringLiteral("dtp1"),     QStringLiteral("edtno"),
-    QStringLiteral("EDtzyno"),  QStringLiteral("EDtzyh"),   QStringLiteral("EDtzyname"),
-    QStringLiteral("EDtzydw"),  QStringLiteral("EDtzyts"),  QStringLiteral("dtpzyrq"),
-    QStringLiteral("dtpcyrq"),  QStringLiteral("zffs"),     QStringLiteral("dtpjsrq"),
-    QStringLiteral("jsy"),      QStringLiteral("EDmzname"), QStringLiteral("EDmzno"),
-    QStringLiteral("EDzyname"), QStringLiteral("EDzyno"),   QStringLiteral("EDzyh"),
-};
-
-// The 24 amount fields of the two receipt pages (edtzyfKeyPress).
-const QStringList amountFields{
-    QStringLiteral("edtzyf"),   QStringLiteral("edtxyf"),   QStringLiteral("edttszxf"),
-    QStringLiteral("edthyzjf"), QStringLiteral("edtczzsf"), QStringLiteral("edtssf"),
-    QStringLiteral("edtqtf"),   QStringLiteral("cwf"),      QStringLiteral("xyf"),
-    QStringLiteral("zcy"),      QStringLiteral("zcaoy"),    QStringLiteral("jcf"),
-    QStringLiteral("zlf"),      QStringLiteral("fsf"),      QStringLiteral("ssf"),
-    QStringLiteral("hyf"),      QStringLiteral("sxf"),      QStringLiteral("syf"),
-    QStringLiteral("zhenlf"),   QStringLiteral("hlf"),      QStringLiteral("qtzl"),
-    QStringLiteral("ysk"),      QStringLiteral("yjk"),      QStringLiteral("ytk"),
-};
-
-// The fields the reset empties; every other single-line field but the two receipt numbers
-// is an amount and goes back to "0.00".
-const QStringList emptiedByReset{
-    QStringLiteral("edtname"),  QStringLiteral("EDtzyh"),   QStringLiteral("EDtzyname"),
-    QStringLiteral("EDtzydw"),  QStringLiteral("EDtzyts"),  QStringLiteral("zffs"),
-    QStringLiteral("jsy"),      QStringLiteral("EDmzname"), QStringLiteral("EDmzno"),
-    QStringLiteral("EDzyname"), QStringLiteral("EDzyno"),   QStringLiteral("EDzyh"),
-};
-
-} // namespace
-
 TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
-    : QMainWindow(parent), m_con1(std::make_unique<store::ReceiptConnection>(storeLocation)) {
+    : QMainWindow(parent), m_con1(std::make_unique<store::ReceiptConnection>(storeLocation)),
+      m_numbering([this](const QString& statement,
+                         bool execute) { return RunSql(statement, execute, nullptr); },
+                  [this](const QString& column) { return m_qry_Tmp->fieldText(column); },
+                  [](const QString& text) { widgets::showMessage(text); }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption);
     setFont(widgets::uiFont(11));
@@ -86,8 +51,6 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
 
     buildPages();
     buildStatusBar();
-    wireEnterKey();
-    wireAmountFields();
 
     m_tmr1 = new QTimer(this);
     m_tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -138,10 +101,10 @@ void TfrmMain::buildPages() {
 
     connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
     connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
-    connect(m_ts1, &receipts::OutpatientPage::btnzynextClick, this,
-            widgets::guard([this] { ResetForNextReceipt(); }));
-    connect(m_ts2, &receipts::InpatientPage::btnzynextClick, this,
-            widgets::guard([this] { ResetForNextReceipt(); }));
+    for (receipts::ReceiptPage* page :
+         {static_cast<receipts::ReceiptPage*>(m_ts1), static_cast<receipts::ReceiptPage*>(m_ts2)})
+        connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
+                widgets::guard([this] { ResetForNextReceipt(); }));
 }
 
 void TfrmMain::buildStatusBar() {
@@ -162,66 +125,35 @@ void TfrmMain::buildStatusBar() {
     s1->addWidget(m_clockPanel, 1);
 }
 
-void TfrmMain::wireEnterKey() {
-    m_edtnameKeyPress = new widgets::EnterMovesFocus(this);
-    for (const QString& name : enterKeyFields) {
-        if (auto* field = findChild<QWidget*>(name))
-            m_edtnameKeyPress->watch(field);
-    }
-}
-
-void TfrmMain::wireAmountFields() {
-    m_edtzyfKeyPress = new widgets::AmountKeyFilter(this);
-    for (const QString& name : amountFields) {
-        if (auto* field = findChild<QLineEdit*>(name))
-            m_edtzyfKeyPress->watch(field);
-    }
-}
-
 void TfrmMain::ResetForNextReceipt() {
-    // Page by page in the order the window makes its fields; each change of an amount runs
-    // its recomputation at once, as typing would.
-    for (QLineEdit* field : findChildren<QLineEdit*>()) {
-        const QString name = field->objectName();
-        if (name.isEmpty() || qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
-            continue; // the text part of a date picker or a spin box
-        if (name == QLatin1String("edtno") || name == QLatin1String("EDtzyno"))
-            continue;
-        const QString target = emptiedByReset.contains(name) ? QString() : QStringLiteral("0.00");
-        if (field->text() != target)
-            field->setText(target);
+    // Page by page in the order the window makes them; each change of an amount runs its
+    // recomputation at once, as typing would.
+    m_ts1->resetForNextReceipt();
+    m_ts2->resetForNextReceipt();
+    m_ts3->clearFilters();
+    m_ts4->clearFilters();
+    for (receipts::ReceiptPage* page :
+         {static_cast<receipts::ReceiptPage*>(m_ts1), static_cast<receipts::ReceiptPage*>(m_ts2)}) {
+        const QString number = GetNextNumber(page->kind().itype);
+        if (page->numberField()->text() != number)
+            page->numberField()->setText(number);
     }
-    m_ts1->pnlhj()->setText(QStringLiteral("0.00"));
-    m_ts1->pnlhjdx()->clear();
-    m_ts2->pnlzyhj()->setText(QStringLiteral("0.00"));
-    m_ts2->pnlzyhjdx()->clear();
-    const QString outpatient = GetNextNumber(store::Outpatient);
-    if (m_ts1->edtno()->text() != outpatient)
-        m_ts1->edtno()->setText(outpatient);
-    const QString inpatient = GetNextNumber(store::Inpatient);
-    if (m_ts2->EDtzyno()->text() != inpatient)
-        m_ts2->EDtzyno()->setText(inpatient);
 }
 
 void TfrmMain::designTemplate(const QString& fileName) {
     // A template that cannot be read is reported and left alone rather than opened blank,
     // where a save would overwrite it.
     m_frxReport1.LoadFromFile(fileName);
-    m_frxReport1.DesignReport(printing::filledNamesFor(fileName));
+    m_frxReport1.DesignReport(receipts::filledObjectsFor(fileName));
 }
 
 void TfrmMain::openStore() {
+    // A new workplace prints at once: the shipped templates go where they are looked up.
+    m_con1->setStoreCreatedHandler([] { receipts::installShippedTemplates(QDir::current()); });
     // A store that cannot be reached is reported; the window still opens and every later
     // statement tries to open the connection again.
     if (!m_con1->open())
         widgets::showStandardErrorBox(m_con1->lastError());
-    installTemplatesForNewStore();
-}
-
-void TfrmMain::installTemplatesForNewStore() {
-    // A new workplace prints at once: the shipped templates go where they are looked up.
-    if (m_con1->takeCreatedStore())
-        printing::installShippedTemplates(QDir::current());
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -234,10 +166,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     const QDate today = QDate::currentDate();
-    m_ts1->dtp1()->setDate(today);
-    m_ts2->dtpzyrq()->setDate(today);
-    m_ts2->dtpcyrq()->setDate(today);
-    m_ts2->dtpjsrq()->setDate(today);
+    m_ts1->setDates(today);
+    m_ts2->setDates(today);
 }
 
 void TfrmMain::tmr1Timer() {
@@ -245,36 +175,29 @@ void TfrmMain::tmr1Timer() {
 }
 
 void TfrmMain::ts1Show() {
-    m_ts1->edtno()->setText(GetNextNumber(store::Outpatient));
-    m_ts1->edtname()->setFocus();
+    m_ts1->numberField()->setText(GetNextNumber(store::Outpatient));
+    m_ts1->control(QStringLiteral("edtname"))->setFocus();
 }
 
 void TfrmMain::ts2Show() {
-    m_ts2->EDtzyno()->setText(GetNextNumber(store::Inpatient));
-    m_ts2->EDtzyno()->setFocus();
+    m_ts2->numberField()->setText(GetNextNumber(store::Inpatient));
+    m_ts2->numberField()->setFocus();
 }
 
 store::StatementResult TfrmMain::RunSql(const QString& statement, bool execute,
                                         store::StoreQuery* query) {
-    const store::StatementResult result =
-        store::runSql(query ? *query : *m_qry_Tmp, *m_con1, statement, execute);
-    installTemplatesForNewStore();
-    return result;
+    return store::runSql(query ? *query : *m_qry_Tmp, *m_con1, statement, execute);
 }
 
 QString TfrmMain::GetNextNumber(int kind) {
-    if (RunSql(store::nextNumberStatement(kind), false) < 0) {
-        widgets::showMessage(QStringLiteral("自动编号失败"));
-        return {};
-    }
-    return store::padReceiptNumber(m_qry_Tmp->fieldText(QStringLiteral("num")));
+    return m_numbering.next(kind);
 }
 
 void TfrmMain::SaveNumber(const QString& numberText) {
+    // The counter of the kind of the page shown: outpatient while ts1 is shown, inpatient
+    // otherwise.
     const int kind = m_pgc1->currentWidget() == m_ts1 ? store::Outpatient : store::Inpatient;
-    const qint32 number = store::toInt32(numberText);
-    if (RunSql(store::saveNumberStatement(number, kind), true) < 0)
-        widgets::showMessage(QStringLiteral("更新编号失败"));
+    m_numbering.save(numberText, kind);
 }
 
 } // namespace app

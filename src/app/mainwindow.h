@@ -2,6 +2,7 @@
 
 #include "printing/reportcomponent.h"
 #include "receipts/receiptdesk.h"
+#include "store/numbering.h"
 #include "store/runsql.h"
 #include "store/storelocation.h"
 
@@ -26,11 +27,6 @@ namespace records {
 class SearchPage;
 class SettingsPage;
 } // namespace records
-
-namespace widgets {
-class AmountKeyFilter;
-class EnterMovesFocus;
-} // namespace widgets
 
 namespace app {
 
@@ -79,9 +75,6 @@ private:
     void buildPages();
     void buildStatusBar();
     void openStore();
-    void installTemplatesForNewStore();
-    void wireEnterKey();
-    void wireAmountFields();
 
     void FormShow();
     void tmr1Timer();
@@ -96,14 +89,13 @@ private:
     records::SettingsPage* m_ts5 = nullptr;
     QLabel* m_clockPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
-    widgets::EnterMovesFocus* m_edtnameKeyPress = nullptr;
-    widgets::AmountKeyFilter* m_edtzyfKeyPress = nullptr;
     printing::ReportComponent m_frxReport1;
 
     std::unique_ptr<store::ReceiptConnection> m_con1;
     store::StoreQuery* m_qry_Tmp = nullptr;
     store::StoreQuery* m_adomz = nullptr;
     store::StoreQuery* m_adozy = nullptr;
+    store::ReceiptNumbering m_numbering;
 
     bool m_formShown = false;
 };

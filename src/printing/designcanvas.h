@@ -25,7 +25,6 @@ public:
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
-    bool snapToGrid() const { return m_snap; }
     void setSnapToGrid(bool snap) { m_snap = snap; }
     // The grid step in units: one millimetre.
     static double gridStep();

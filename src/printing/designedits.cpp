@@ -1,6 +1,5 @@
 #include "printing/designedits.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -140,18 +139,5 @@ QStringList missingNames(const Report& report, const QStringList& filledNames) {
 }
 
 } // namespace edits
-
-QStringList filledNamesFor(const QString& fileName) {
-    const QString name = QFileInfo(fileName).fileName().toLower();
-    if (name == QLatin1String("mz.fr3"))
-        return {"edtno",    "edtname",  "edtdate", "edtzyf", "edtxyf", "edttszxf",
-                "edthyzjf", "edtczzsf", "edtssf",  "edtqt",  "edthj",  "edthjdx"};
-    if (name == QLatin1String("zy.fr3"))
-        return {"edtzyno", "edtzyh", "edtzyname", "edtzydw", "dtpzyrq", "dtpcyrq", "edtzyts", "cwf",
-                "xyf",     "zcy",    "zcaoy",     "jcf",     "zlf",     "fsf",     "ssf",     "hyf",
-                "sxf",     "syf",    "zhenlf",    "hlf",     "qtzl",    "edthjdx", "edthj",   "ysk",
-                "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy"};
-    return {};
-}
 
 } // namespace printing

@@ -51,8 +51,4 @@ QStringList missingNames(const Report& report, const QStringList& filledNames);
 
 } // namespace edits
 
-// The names the program fills in each shipped kind of template, by file name; empty for any
-// other file.
-QStringList filledNamesFor(const QString& fileName);
-
 } // namespace printing

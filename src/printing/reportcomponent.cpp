@@ -18,7 +18,7 @@ bool ReportComponent::LoadFromFile(const QString& fileName) {
     return true;
 }
 
-void ReportComponent::DesignReport(const QStringList& filledNames) {
+void ReportComponent::DesignReport(const FilledObjects& filled) {
     static bool designerOpen = false;
     if (designerOpen)
         return;
@@ -26,8 +26,7 @@ void ReportComponent::DesignReport(const QStringList& filledNames) {
     struct Reopen {
         ~Reopen() { designerOpen = false; }
     } reopen;
-    TemplateDesigner designer(m_report.isEmpty() ? Report::blank() : m_report, m_fileName,
-                              filledNames);
+    TemplateDesigner designer(m_report.isEmpty() ? Report::blank() : m_report, m_fileName, filled);
     designer.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/filledobjects.h"
 #include "printing/reportmodel.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ public:
     void ShowReport();
 
     // Opens the designer on the loaded report (a blank one when nothing was loaded) as a
-    // modal window of its own; returns when it is closed. `filledNames` are the objects the
+    // modal window of its own; returns when it is closed. `filled` are the objects the
     // program fills in this kind of template. Does nothing while a designer is open.
-    void DesignReport(const QStringList& filledNames);
+    void DesignReport(const FilledObjects& filled);
 
     const Report& report() const { return m_report; }
     Report& report() { return m_report; }

@@ -25,7 +25,6 @@ public:
     explicit ReportPreview(Report prepared, QWidget* parent = nullptr);
 
     const Report& prepared() const { return m_report; }
-    int currentPage() const { return m_page; }
     double zoom() const;
 
     void showPage(int index);

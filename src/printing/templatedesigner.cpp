@@ -34,34 +34,14 @@ enum EditKind {
     SameSize
 };
 
-QString sampleFor(const QString& name) {
-    static const std::pair<const char*, const char*> samples[] = {{"edtno", "0000000001"},
-                                                                  {"edtzyno", "0000000001"},
-                                                                  {"edtname", "张三"},
-                                                                  {"edtzyname", "张三"},
-                                                                  {"edtdate", "2016年07月06日"},
-                                                                  {"dtpzyrq", "2016年07月01日"},
-                                                                  {"dtpcyrq", "2016年07月06日"},
-                                                                  {"dtpjsrq", "2016年07月06日"},
-                                                                  {"edtzyh", "Z0001"},
-                                                                  {"edtzydw", "红星机械厂"},
-                                                                  {"edtzyts", "5"},
-                                                                  {"zffs", "现金"},
-                                                                  {"jsy", "王五"},
-                                                                  {"edthj", "12.50"},
-                                                                  {"edthjdx", "壹拾贰元伍角"}};
-    for (const auto& [object, text] : samples)
-        if (sameObjectName(name, QLatin1String(object)))
-            return QString::fromUtf8(text);
-    return QStringLiteral("12.50"); // every other filled object holds an amount
-}
-
 } // namespace
 
-TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, QStringList filledNames,
+TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, FilledObjects filled,
                                    QWidget* parent)
     : QDialog(parent), m_document(new DesignDocument(std::move(report), fileName, this)),
-      m_filledNames(std::move(filledNames)) {
+      m_filled(std::move(filled)) {
+    for (const FilledObject& object : m_filled)
+        m_filledNames << object.name;
     setObjectName(QStringLiteral("frxDesigner"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -225,16 +205,16 @@ bool TemplateDesigner::saveAs() {
     return true;
 }
 
-Report TemplateDesigner::withSampleValues(Report report, const QStringList& filledNames) {
-    for (const QString& name : filledNames)
-        if (TextObject* object = report.findObject(name))
-            object->text = sampleFor(name);
+Report TemplateDesigner::withSampleValues(Report report, const FilledObjects& filled) {
+    for (const FilledObject& filledObject : filled)
+        if (TextObject* object = report.findObject(filledObject.name))
+            object->text = filledObject.sample;
     return report;
 }
 
 void TemplateDesigner::preview() {
     m_properties->commitText();
-    ReportPreview preview(withSampleValues(m_document->report(), m_filledNames));
+    ReportPreview preview(withSampleValues(m_document->report(), m_filled));
     preview.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/filledobjects.h"
 #include "printing/reportmodel.h"
 
 #include <QDialog>
@@ -21,8 +22,8 @@ class PropertyPanel;
 class TemplateDesigner : public QDialog {
     Q_OBJECT
 public:
-    // `filledNames`: the objects the program fills in this kind of template.
-    TemplateDesigner(Report report, const QString& fileName, QStringList filledNames,
+    // `filled`: the objects the program fills in this kind of template.
+    TemplateDesigner(Report report, const QString& fileName, FilledObjects filled,
                      QWidget* parent = nullptr);
     ~TemplateDesigner() override;
 
@@ -35,8 +36,8 @@ public:
     // Previews the report with sample values in the objects the program fills.
     void preview();
 
-    // Sample texts for the objects the program fills.
-    static Report withSampleValues(Report report, const QStringList& filledNames);
+    // The report with each filled object's sample text.
+    static Report withSampleValues(Report report, const FilledObjects& filled);
 
     void done(int result) override;
 
@@ -50,6 +51,7 @@ private:
     PropertyPanel* m_properties;
     QScrollArea* m_scroll;
     QLabel* m_missing;
+    FilledObjects m_filled;
     QStringList m_filledNames;
 };
 

@@ -1,7 +1,14 @@
 #include "receipts/receiptpage.h"
 
+#include "printing/reportcomponent.h"
+#include "receipts/receiptdesk.h"
+#include "receipts/templatefill.h"
+#include "widgets/amountkeyfilter.h"
 #include "widgets/amounttext.h"
+#include "widgets/dialogs.h"
+#include "widgets/focusmove.h"
 
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,21 +16,150 @@
 
 namespace receipts {
 
-ReceiptPage::ReceiptPage(const QString& pageName, const QString& panelName, QWidget* parent)
-    : widgets::Page(pageName, parent), m_panel(new QFrame(this)) {
+namespace {
+
+const QString storedDatePattern = QStringLiteral("yyyy-MM-dd");
+
+QString displayedText(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* cell = qobject_cast<const QLabel*>(control))
+        return cell->text();
+    return {};
+}
+
+} // namespace
+
+ReceiptPage::ReceiptPage(const ReceiptKind& kind, ReceiptDesk& desk, const QString& pageName,
+                         const QString& panelName, QWidget* parent)
+    : widgets::Page(pageName, parent), m_kind(kind), m_desk(desk), m_panel(new QFrame(this)),
+      m_enterMovesFocus(new widgets::EnterMovesFocus(this)),
+      m_amountKeys(new widgets::AmountKeyFilter(this)),
+      m_controls(qsizetype(kind.fields.size()), nullptr) {
     m_panel->setObjectName(panelName);
     m_panel->setFrameShape(QFrame::Box);
     m_panel->setFrameShadow(QFrame::Plain);
     m_panel->setGeometry(panelLeft, panelTop, panelWidth, panelHeight);
 }
 
-void ReceiptPage::showTotal(const QList<QLineEdit*>& fees, QLabel* figures, QLabel* capitals) {
-    QStringList texts;
-    for (QLineEdit* fee : fees)
-        texts << fee->text();
-    const widgets::ShownTotal total = widgets::totalOf(texts);
-    figures->setText(total.figures);
-    capitals->setText(total.capitals);
+void ReceiptPage::ownControl(QWidget* control) {
+    const ReceiptField* field = m_kind.byControl(control->objectName());
+    if (!field)
+        qFatal("%s is no field of its receipt kind", qPrintable(control->objectName()));
+    m_controls[m_kind.indexOf(*field)] = control;
+    m_madeOrder << control;
+    switch (field->role) {
+    case FieldRole::Fee:
+    case FieldRole::Amount:
+        m_amountKeys->watch(control);
+        break;
+    case FieldRole::Number:
+    case FieldRole::Text:
+    case FieldRole::Date:
+    case FieldRole::Days:
+        m_enterMovesFocus->watch(control);
+        break;
+    case FieldRole::Total:
+    case FieldRole::Capitals:
+        break;
+    }
+}
+
+QWidget* ReceiptPage::control(const QString& name) const {
+    const ReceiptField* field = m_kind.byControl(name);
+    return field ? controlOf(*field) : nullptr;
+}
+
+QWidget* ReceiptPage::controlOf(const ReceiptField& field) const {
+    return m_controls[m_kind.indexOf(field)];
+}
+
+QLabel* ReceiptPage::cellOf(FieldRole role) const {
+    return qobject_cast<QLabel*>(controlOf(*m_kind.byRole(role)));
+}
+
+QLineEdit* ReceiptPage::numberField() const {
+    return qobject_cast<QLineEdit*>(controlOf(*m_kind.byRole(FieldRole::Number)));
+}
+
+void ReceiptPage::setDates(const QDate& date) {
+    for (const ReceiptField* field : m_kind.allOf(FieldRole::Date))
+        qobject_cast<QDateEdit*>(controlOf(*field))->setDate(date);
+}
+
+QString ReceiptPage::valueOf(const ReceiptField& field, const QWidget* control) const {
+    if (field.role == FieldRole::Date)
+        return qobject_cast<const QDateEdit*>(control)->date().toString(storedDatePattern);
+    return displayedText(control);
+}
+
+ReceiptValues ReceiptPage::values() const {
+    ReceiptValues values;
+    for (const ReceiptField& field : m_kind.fields)
+        values << valueOf(field, controlOf(field));
+    return values;
+}
+
+void ReceiptPage::showTotal() {
+    QStringList fees;
+    for (const ReceiptField* fee : m_kind.allOf(FieldRole::Fee))
+        fees << displayedText(controlOf(*fee));
+    const widgets::ShownTotal total = widgets::totalOf(fees);
+    cellOf(FieldRole::Total)->setText(total.figures);
+    cellOf(FieldRole::Capitals)->setText(total.capitals);
+}
+
+void ReceiptPage::resetForNextReceipt() {
+    for (QWidget* made : m_madeOrder) {
+        auto* edit = qobject_cast<QLineEdit*>(made);
+        if (!edit)
+            continue;
+        QString target;
+        switch (m_kind.byControl(edit->objectName())->role) {
+        case FieldRole::Text:
+        case FieldRole::Days:
+            break;
+        case FieldRole::Fee:
+        case FieldRole::Amount:
+            target = QStringLiteral("0.00");
+            break;
+        default:
+            continue;
+        }
+        if (edit->text() != target)
+            edit->setText(target);
+    }
+    cellOf(FieldRole::Total)->setText(QStringLiteral("0.00"));
+    cellOf(FieldRole::Capitals)->clear();
+}
+
+void ReceiptPage::saveAndPrint() {
+    if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
+        return;
+    completeEntries();
+    const ReceiptValues receipt = values();
+
+    // Everything that could fail after the row is stored is checked first, so a failure
+    // never leaves a stored receipt without its counter or its print.
+    if (!bareValuesArePlain(m_kind, receipt)) {
+        widgets::showMessage(QStringLiteral("保存数据失败"));
+        return;
+    }
+    checkBeforeStoring(m_kind, receipt);
+    printing::ReportComponent& report = m_desk.frxReport1();
+    if (!prepareTemplate(report, QString::fromLatin1(m_kind.templateFile),
+                         m_kind.templateObjects()))
+        return;
+
+    if (m_desk.RunSql(insertStatement(m_kind, receipt), true) < 0) {
+        widgets::showMessage(QStringLiteral("保存数据失败"));
+        return;
+    }
+    m_desk.SaveNumber(receipt[m_kind.indexOf(*m_kind.byRole(FieldRole::Number))]);
+    numberField()->setText(m_desk.GetNextNumber(m_kind.itype));
+
+    fillTemplate(report, templateFills(m_kind, receipt));
+    report.ShowReport();
 }
 
 void ReceiptPage::resizeEvent(QResizeEvent* event) {

@@ -1,27 +1,61 @@
 #pragma once
 
+#include "receipts/receiptrecord.h"
 #include "widgets/page.h"
+
+#include <QList>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 
+namespace widgets {
+class AmountKeyFilter;
+class EnterMovesFocus;
+} // namespace widgets
+
 namespace receipts {
+
+class ReceiptDesk;
 
 // A receipt page: one framed panel drawn as the paper receipt, 812 x 502 pixels, placed 12
 // pixels from the left and 23 from the top at the designed page size of 837 x 548. When the
 // page is resized the panel keeps its size and its centre keeps its proportional position,
 // so it stays centred.
+//
+// The page owns the controls of its kind's fields: each is registered with its field, which
+// decides its key rule (Enter moves on; the amount key filter), what the reset does to it and
+// how its value is read. Saving and printing is one sequence for every kind.
 class ReceiptPage : public widgets::Page {
     Q_OBJECT
 public:
-    ReceiptPage(const QString& pageName, const QString& panelName, QWidget* parent = nullptr);
+    ReceiptPage(const ReceiptKind& kind, ReceiptDesk& desk, const QString& pageName,
+                const QString& panelName, QWidget* parent = nullptr);
 
+    const ReceiptKind& kind() const { return m_kind; }
     QFrame* panel() const { return m_panel; }
+    // The control of a field of the kind, by the field's control name; null when the page has
+    // none.
+    QWidget* control(const QString& name) const;
+    QLineEdit* numberField() const;
+    // Sets every date picker of the page.
+    void setDates(const QDate& date);
+
+    // The values of the receipt on the page, one per field of the kind.
+    ReceiptValues values() const;
 
     // The total of the fee fields in figures and in capitals. A sum beyond the money range
-    // throws before either panel changes.
-    static void showTotal(const QList<QLineEdit*>& fees, QLabel* figures, QLabel* capitals);
+    // throws before either display cell changes.
+    void showTotal();
+
+    // The page's part of "下一张": names and the days emptied, amounts back to "0.00" (each
+    // only when it differs, in the order the page made them, so their change handlers run as
+    // typing would), the total cells cleared. The receipt number is left to the caller.
+    void resetForNextReceipt();
+
+    // Save and print: confirm, check, store the row, record and advance the number, fill the
+    // kind's template and show the preview.
+    void saveAndPrint();
 
     static constexpr int designedPageWidth = 837;
     static constexpr int designedPageHeight = 548;
@@ -30,11 +64,35 @@ public:
     static constexpr int panelWidth = 812;
     static constexpr int panelHeight = 502;
 
+signals:
+    // "下一张" was pressed: both receipt pages are to be reset.
+    void nextReceiptRequested();
+
 protected:
+    // Registers the control of a field (by its control name); returns the control.
+    template <typename Control> Control* own(Control* control) {
+        ownControl(control);
+        return control;
+    }
+    // Completes the entries before a save reads them; nothing by default.
+    virtual void completeEntries() {}
+
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ownControl(QWidget* control);
+    QWidget* controlOf(const ReceiptField& field) const;
+    QLabel* cellOf(FieldRole role) const;
+    QString valueOf(const ReceiptField& field, const QWidget* control) const;
+
+    const ReceiptKind& m_kind;
+    ReceiptDesk& m_desk;
     QFrame* m_panel;
+    widgets::EnterMovesFocus* m_enterMovesFocus;
+    widgets::AmountKeyFilter* m_amountKeys;
+    // The controls of the kind's fields, in the kind's order; and in the order they were made.
+    QList<QWidget*> m_controls;
+    QList<QWidget*> m_madeOrder;
 };
 
 } // namespace receipts

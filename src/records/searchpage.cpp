@@ -1,7 +1,10 @@
 #include "records/searchpage.h"
 
+#include "receipts/receiptkinds.h"
+#include "receipts/receiptrecord.h"
 #include "records/searchstatement.h"
 #include "widgets/controls.h"
+#include "widgets/focusmove.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
 
@@ -19,33 +22,13 @@ constexpr int designedWidth = 837;
 constexpr int gridTop = 64;
 constexpr int gridHeight = 484;
 
-QList<GridColumn> outpatientColumns() {
-    QList<GridColumn> columns{
-        {"NO", "NO", 117, false}, {"姓名", "姓名", 107, false}, {"日期", "日期", 113, false}};
-    const std::pair<const char*, int> amounts[] = {
-        {"中药费", 86},     {"西药费", 86}, {"透视照像费", 89}, {"化验针炙费", 87},
-        {"处置注射费", 86}, {"手术费", 83}, {"其他", 87},       {"合计", 126}};
-    for (const auto& [name, width] : amounts)
-        columns.append({QString::fromUtf8(name), QString::fromUtf8(name), width, true});
-    return columns;
-}
-
-QList<GridColumn> inpatientColumns() {
-    QList<GridColumn> columns{{"num", "NO", 102, false},       {"zyh", "住院号", 128, false},
-                              {"name", "姓名", 89, false},     {"dw", "单位", 139, false},
-                              {"zyrq", "住院日期", 88, false}, {"cyrq", "出院日期", 87, false},
-                              {"zyts", "住院天数", 65, true}};
-    const std::pair<const char*, const char*> amounts[] = {
-        {"cwf", "床位费"}, {"xyf", "西药费"},    {"zcy", "中成药"}, {"zcaoy", "中草药"},
-        {"jcf", "检查费"}, {"zlf", "治疗费"},    {"fsf", "放射费"}, {"ssf", "手术费"},
-        {"hyf", "化验费"}, {"sxf", "输血费"},    {"syf", "输氧费"}, {"zhenlf", "诊疗费"},
-        {"hlf", "护理费"}, {"qtzl", "其它治疗"}, {"hj", "合计"},    {"ysk", "预收款"},
-        {"yjk", "应交款"}, {"ytk", "应退款"}};
-    for (const auto& [field, title] : amounts)
-        columns.append({QString::fromLatin1(field), QString::fromUtf8(title), 65, true});
-    columns.append({"zffs", "支付方式", 65, false});
-    columns.append({"jsrq", "结算日期", 88, false});
-    columns.append({"jsy", "结算员", 65, false});
+// The grid shows the search's columns with the titles and widths of the kind's fields.
+QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind) {
+    QList<GridColumn> columns;
+    for (const receipts::ReceiptField& field : kind.fields)
+        if (field.searchColumn)
+            columns.append({field.resultName(), QString::fromUtf8(field.gridTitle), field.gridWidth,
+                            field.isNumber()});
     return columns;
 }
 
@@ -54,27 +37,27 @@ QList<GridColumn> inpatientColumns() {
 SearchPageLayout SearchPageLayout::outpatient() {
     return {
         "ts3",
-        outpatientSearchBase,
+        receipts::searchStatementBase(receipts::outpatientKind()),
         {{"Label7", "姓名：", {19, 19, 57, 23}, "EDmzname", {73, 17, 170, 31}, " and name like "},
          {"Label9", "NO：", {272, 19, 45, 23}, "EDmzno", {323, 16, 170, 31}, " and num like "}},
         "btnmzquery",
         {712, 12, 99, 41},
         "dbgrdmz",
-        outpatientColumns(),
+        gridColumns(receipts::outpatientKind()),
         {"EDmzname", "EDmzno", "btnmzquery", "dbgrdmz"}};
 }
 
 SearchPageLayout SearchPageLayout::inpatient() {
     return {
         "ts4",
-        inpatientSearchBase,
+        receipts::searchStatementBase(receipts::inpatientKind()),
         {{"Label8", "姓名：", {19, 19, 57, 23}, "EDzyname", {73, 17, 170, 31}, " and name like "},
          {"Label12", "NO：", {272, 19, 45, 23}, "EDzyno", {316, 17, 146, 31}, " and num like "},
          {"Label13", "住院号：", {487, 19, 76, 23}, "EDzyh", {560, 17, 146, 31}, " and zyh like "}},
         "btnzyquery",
         {712, 12, 99, 41},
         "dbgrd1",
-        inpatientColumns(),
+        gridColumns(receipts::inpatientKind()),
         {"EDzyname", "btnzyquery", "dbgrd1", "EDzyno", "EDzyh"}};
 }
 
@@ -82,6 +65,7 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
                        QWidget* parent)
     : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)),
       m_runQuery(std::move(runQuery)) {
+    auto* enterMovesFocus = new widgets::EnterMovesFocus(this);
     for (const auto& filter : m_layout.filters) {
         const QRect& l = filter.labelRect;
         widgets::placeLabel(this, filter.labelText, l.x(), l.y(), l.width(), l.height(), 19,
@@ -89,6 +73,7 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
         const QRect& f = filter.fieldRect;
         m_filters.push_back(
             widgets::placeEdit(this, filter.fieldName, f.x(), f.y(), f.width(), f.height()));
+        enterMovesFocus->watch(m_filters.back());
     }
     const QRect& b = m_layout.buttonRect;
     m_button = widgets::placeButton(this, m_layout.buttonName, QStringLiteral("查询"), b.x(), b.y(),
@@ -145,6 +130,12 @@ QString SearchPage::statement() const {
     for (std::size_t i = 0; i < m_filters.size(); ++i)
         filters.emplace_back(m_layout.filters[i].clause, m_filters[i]->text());
     return buildSearchStatement(m_layout.baseStatement, filters);
+}
+
+void SearchPage::clearFilters() {
+    for (QLineEdit* filter : m_filters)
+        if (!filter->text().isEmpty())
+            filter->clear();
 }
 
 void SearchPage::search() {

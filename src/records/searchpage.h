@@ -56,8 +56,9 @@ public:
     // The click of "查询": runs statement() on the page's query; a failure leaves the grid
     // empty and says nothing.
     void search();
+    // Empties the filter fields (the reset for the next receipt).
+    void clearFilters();
 
-    QTableView* grid() const { return m_grid; }
     ResultModel* model() const { return m_model; }
 
 protected:

@@ -1,6 +1,6 @@
 #include "records/searchstatement.h"
 
-#include "receipts/statementvalues.h"
+#include "store/literals.h"
 
 namespace records {
 
@@ -9,8 +9,8 @@ QString buildSearchStatement(const QString& base, const std::vector<Filter>& fil
     for (const auto& [clause, text] : filters) {
         if (text.isEmpty())
             continue;
-        statement += clause + receipts::quoted(QLatin1Char('%') + text + QLatin1Char('%')) +
-                     QLatin1Char(' ');
+        statement +=
+            clause + store::quoted(QLatin1Char('%') + text + QLatin1Char('%')) + QLatin1Char(' ');
     }
     return statement + QStringLiteral(" order by id desc");
 }

@@ -1,6 +1,7 @@
 #include "store/numbering.h"
 
 #include <limits>
+#include <utility>
 
 namespace store {
 
@@ -50,6 +51,23 @@ qint32 toInt32(const QString& text) {
     if (!negative && magnitude == limit)
         throw IntegerConversionError(text);
     return qint32(negative ? -magnitude : magnitude);
+}
+
+ReceiptNumbering::ReceiptNumbering(RunStatement run, ReadField read, ShowMessage show)
+    : m_run(std::move(run)), m_read(std::move(read)), m_show(std::move(show)) {}
+
+QString ReceiptNumbering::next(int kind) const {
+    if (m_run(nextNumberStatement(kind), false) < 0) {
+        m_show(QStringLiteral("自动编号失败"));
+        return {};
+    }
+    return padReceiptNumber(m_read(QStringLiteral("num")));
+}
+
+void ReceiptNumbering::save(const QString& numberText, int kind) const {
+    const qint32 number = toInt32(numberText);
+    if (m_run(saveNumberStatement(number, kind), true) < 0)
+        m_show(QStringLiteral("更新编号失败"));
 }
 
 } // namespace store

@@ -110,7 +110,8 @@ bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
             m_lastError = error;
             return false;
         }
-        m_createdStore = true;
+        if (m_storeCreated)
+            m_storeCreated();
     }
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <utility>
+#include <functional>
 #include <vector>
 
 namespace store {
@@ -31,10 +31,12 @@ public:
 
     QString lastError() const { return m_lastError; }
 
-    // Whether an open since the last call laid out a new store; the flag is cleared.
-    bool takeCreatedStore() { return std::exchange(m_createdStore, false); }
+    // Called each time an open has laid out a new store (a new workplace), after the store
+    // is complete and before the statement that opened it runs.
+    void setStoreCreatedHandler(std::function<void()> handler) {
+        m_storeCreated = std::move(handler);
+    }
     QSqlDatabase database() const;
-    const StoreLocation& location() const { return m_location; }
 
     // Queries that are still fetching a result in steps. A command completes them first, so
     // it never changes rows a search is still reading; closing abandons them.
@@ -51,7 +53,7 @@ private:
     StoreLocation m_location;
     QString m_connectionName;
     QString m_lastError;
-    bool m_createdStore = false;
+    std::function<void()> m_storeCreated;
     std::vector<StoreQuery*> m_pendingReads;
 };
 

@@ -41,7 +41,6 @@ public:
     void attach(ReceiptConnection* connection) { m_connection = connection; }
 
     void setFetchMode(Fetch mode) { m_mode = mode; }
-    Fetch fetchMode() const { return m_mode; }
 
     void close();
     bool isOpen() const { return m_open; }
@@ -56,7 +55,6 @@ public:
 
     qint64 rowCount() const { return m_count; }
     int columnCount() const { return int(m_columns.size()); }
-    const QStringList& columnNames() const { return m_columns; }
     // The column of that name (ignoring case), -1 when there is none.
     int columnIndex(const QString& name) const;
 

@@ -52,7 +52,6 @@ private slots:
     void unchangedEditRecordsNothing();
     void namesStayUnique_data();
     void namesStayUnique();
-    void missingNamesOfAKind();
 };
 
 void TestDesignEdits::editsUndoAndRedo_data() {
@@ -148,19 +147,6 @@ void TestDesignEdits::namesStayUnique() {
     QFETCH(bool, free);
     const Report report = threeObjects();
     QCOMPARE(edits::nameIsFree(report, &report.pages.front().objects[1], name), free);
-}
-
-void TestDesignEdits::missingNamesOfAKind() {
-    Report report = threeObjects();
-    const QStringList outpatient = filledNamesFor("mz.fr3");
-    QCOMPARE(outpatient.size(), 12);
-    QCOMPARE(filledNamesFor("zy.fr3").size(), 29);
-    QVERIFY(filledNamesFor("other.fr3").isEmpty());
-    QStringList expected = outpatient;
-    expected.removeOne("edtno");
-    QCOMPARE(edits::missingNames(report, outpatient), expected);
-    report.pages.front().objects[0].name = "EDTNO";
-    QCOMPARE(edits::missingNames(report, outpatient), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDesignEdits)

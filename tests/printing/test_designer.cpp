@@ -7,6 +7,7 @@
 #include "printing/templatefile.h"
 #include "rawstore.h"
 #include "receiptfixture.h"
+#include "receipts/receipttemplates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,7 +226,7 @@ void TestDesigner::closingWithChangesCanBeCancelled() {
 }
 
 void TestDesigner::missingNamesAreShown() {
-    TemplateDesigner designer(oneObject(), "mz.fr3", filledNamesFor("mz.fr3"));
+    TemplateDesigner designer(oneObject(), "mz.fr3", receipts::filledObjectsFor("mz.fr3"));
     auto* missing = designer.findChild<QLabel*>("missingNames");
     QVERIFY(missing->text().contains("edtname"));
     QVERIFY(!missing->text().contains("edtno、"));
@@ -309,7 +310,7 @@ void TestDesigner::savedLayoutReachesTheNextPrint() {
 
 void TestDesigner::previewShowsSampleValues() {
     Report report = readTemplateFile(QStringLiteral(CASHIER_SOURCE_DIR "/templates/zy.fr3"));
-    TemplateDesigner designer(report, "zy.fr3", filledNamesFor("zy.fr3"));
+    TemplateDesigner designer(report, "zy.fr3", receipts::filledObjectsFor("zy.fr3"));
     ModalAnswerer answerer;
     designer.findChild<QAction*>("actPreview")->trigger();
     QCOMPARE(answerer.previews().size(), 1);

@@ -1,7 +1,7 @@
 #include "printing/renderer.h"
 #include "printing/reportcomponent.h"
 #include "printing/reportpreview.h"
-#include "printing/shippedtemplates.h"
+#include "receipts/receipttemplates.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ private:
 };
 
 void TestRendering::initTestCase() {
-    installShippedTemplates(QDir(m_dir.path()));
+    receipts::installShippedTemplates(QDir(m_dir.path()));
     m_havePdfText = !QStandardPaths::findExecutable("pdftotext").isEmpty();
 }
 

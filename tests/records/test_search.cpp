@@ -1,5 +1,6 @@
 #include "rawstore.h"
 #include "receiptfixture.h"
+#include "receipts/receiptrecord.h"
 #include "records/searchpage.h"
 #include "records/searchstatement.h"
 #include "store/storequery.h"
@@ -85,8 +86,9 @@ void TestSearch::statements() {
     QFETCH(QString, name);
     QFETCH(QString, number);
     QFETCH(QString, tail);
-    const QString statement = buildSearchStatement(
-        records::outpatientSearchBase, {{" and name like ", name}, {" and num like ", number}});
+    const QString statement =
+        buildSearchStatement(receipts::searchStatementBase(receipts::outpatientKind()),
+                             {{" and name like ", name}, {" and num like ", number}});
     QVERIFY(
         statement.startsWith("select num as NO,name as 姓名,strftime('%Y-%m-%d',operdate) 日期,"));
     QVERIFY2(statement.endsWith("from tmz " + tail), qPrintable(statement));

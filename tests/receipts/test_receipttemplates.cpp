@@ -1,6 +1,6 @@
 #include "printing/reportcomponent.h"
-#include "printing/shippedtemplates.h"
 #include "printing/templatefile.h"
+#include "receipts/receipttemplates.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace printing;
+using namespace receipts;
 
 namespace {
 
@@ -115,7 +116,7 @@ QString shippedFile(const QString& name) {
 
 } // namespace
 
-class TestShippedTemplates : public QObject {
+class TestReceiptTemplates : public QObject {
     Q_OBJECT
 private slots:
     void inpatientMatchesLayout();
@@ -125,7 +126,7 @@ private slots:
     void installWritesOnlyMissingFiles();
 };
 
-void TestShippedTemplates::inpatientMatchesLayout() {
+void TestReceiptTemplates::inpatientMatchesLayout() {
     const Report report = readTemplateFile(shippedFile("zy.fr3"));
     QCOMPARE(report.pages.size(), std::size_t(1));
     const ReportPage& page = report.pages.front();
@@ -171,14 +172,14 @@ void TestShippedTemplates::inpatientMatchesLayout() {
     QCOMPARE(report.findObject("Memo59")->text, QStringLiteral("小     写"));
 }
 
-void TestShippedTemplates::bothHoldTheObjectsTheyFill_data() {
+void TestReceiptTemplates::bothHoldTheObjectsTheyFill_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("mz.fr3") << "mz.fr3" << outpatientFilled;
     QTest::newRow("zy.fr3") << "zy.fr3" << inpatientFilled;
 }
 
-void TestShippedTemplates::bothHoldTheObjectsTheyFill() {
+void TestReceiptTemplates::bothHoldTheObjectsTheyFill() {
     QFETCH(QString, file);
     QFETCH(QStringList, names);
     const Report report = readTemplateFile(shippedFile(file));
@@ -195,7 +196,7 @@ void TestShippedTemplates::bothHoldTheObjectsTheyFill() {
     }
 }
 
-void TestShippedTemplates::builtInCopiesAreTheRepositoryFiles() {
+void TestReceiptTemplates::builtInCopiesAreTheRepositoryFiles() {
     for (const QString& name : shippedTemplateNames()) {
         QFile file(shippedFile(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -206,7 +207,7 @@ void TestShippedTemplates::builtInCopiesAreTheRepositoryFiles() {
     }
 }
 
-void TestShippedTemplates::installWritesOnlyMissingFiles() {
+void TestReceiptTemplates::installWritesOnlyMissingFiles() {
     QTemporaryDir dir;
     QFile own(dir.filePath("zy.fr3"));
     QVERIFY(own.open(QIODevice::WriteOnly));
@@ -222,5 +223,5 @@ void TestShippedTemplates::installWritesOnlyMissingFiles() {
     QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestShippedTemplates)
-#include "test_shippedtemplates.moc"
+QTEST_GUILESS_MAIN(TestReceiptTemplates)
+#include "test_receipttemplates.moc"

@@ -1,6 +1,6 @@
-#include "receipts/statementvalues.h"
+#include "store/literals.h"
 
-namespace receipts {
+namespace store {
 
 QString quoted(const QString& text) {
     QString inner = text;
@@ -44,4 +44,4 @@ bool isPlainNumberLiteral(const QString& text, bool wholeNumber) {
     return i == n;
 }
 
-} // namespace receipts
+} // namespace store

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace receipts {
+namespace store {
 
 // A text as an SQL quoted literal: wrapped in single quotes, every single quote doubled.
 QString quoted(const QString& text);
@@ -13,4 +13,4 @@ QString quoted(const QString& text);
 // the statement beyond its own column's value, so it is never written bare.
 bool isPlainNumberLiteral(const QString& text, bool wholeNumber = false);
 
-} // namespace receipts
+} // namespace store

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "printing/filledobjects.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QStringList>
 
-namespace printing {
+namespace receipts {
 
-// The two receipt templates built into the program: mz.fr3 (outpatient) and zy.fr3
+// The templates of the receipt kinds built into the program: mz.fr3 (outpatient) and zy.fr3
 // (inpatient).
 QStringList shippedTemplateNames();
 QByteArray shippedTemplate(const QString& fileName);
@@ -15,4 +17,8 @@ QByteArray shippedTemplate(const QString& fileName);
 // it holds, is never overwritten. Returns the names written.
 QStringList installShippedTemplates(const QDir& directory);
 
-} // namespace printing
+// The objects the program fills in the template of that file name, with the designer's
+// samples; empty for a file that is no receipt kind's template.
+printing::FilledObjects filledObjectsFor(const QString& fileName);
+
+} // namespace receipts

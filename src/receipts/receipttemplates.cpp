@@ -1,12 +1,17 @@
-#include "printing/shippedtemplates.h"
+#include "receipts/receipttemplates.h"
+
+#include "receipts/receiptkinds.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-namespace printing {
+namespace receipts {
 
 QStringList shippedTemplateNames() {
-    return {QStringLiteral("mz.fr3"), QStringLiteral("zy.fr3")};
+    QStringList names;
+    for (const ReceiptKind* kind : receiptKinds())
+        names << QString::fromLatin1(kind->templateFile);
+    return names;
 }
 
 QByteArray shippedTemplate(const QString& fileName) {
@@ -28,4 +33,14 @@ QStringList installShippedTemplates(const QDir& directory) {
     return written;
 }
 
-} // namespace printing
+printing::FilledObjects filledObjectsFor(const QString& fileName) {
+    printing::FilledObjects filled;
+    if (const ReceiptKind* kind = kindOfTemplate(fileName))
+        for (const ReceiptField& field : kind->fields)
+            if (field.templateObject)
+                filled.append(
+                    {QString::fromLatin1(field.templateObject), QString::fromUtf8(field.sample)});
+    return filled;
+}
+
+} // namespace receipts

@@ -1,8 +1,8 @@
-#include "receipts/statementvalues.h"
+#include "store/literals.h"
 
 #include <QTest>
 
-class TestStatementValues : public QObject {
+class TestLiterals : public QObject {
     Q_OBJECT
 private slots:
     void literals_data();
@@ -11,7 +11,7 @@ private slots:
     void quoting();
 };
 
-void TestStatementValues::literals_data() {
+void TestLiterals::literals_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("amount");
     QTest::addColumn<bool>("whole");
@@ -37,15 +37,15 @@ void TestStatementValues::literals_data() {
     QTest::newRow("comment") << "1--" << false << false;
 }
 
-void TestStatementValues::literals() {
+void TestLiterals::literals() {
     QFETCH(QString, text);
     QFETCH(bool, amount);
     QFETCH(bool, whole);
-    QCOMPARE(receipts::isPlainNumberLiteral(text), amount);
-    QCOMPARE(receipts::isPlainNumberLiteral(text, true), whole);
+    QCOMPARE(store::isPlainNumberLiteral(text), amount);
+    QCOMPARE(store::isPlainNumberLiteral(text, true), whole);
 }
 
-void TestStatementValues::quoting_data() {
+void TestLiterals::quoting_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("literal");
     QTest::newRow("plain") << "张三"
@@ -60,11 +60,11 @@ void TestStatementValues::quoting_data() {
                                    << "' a;-- '";
 }
 
-void TestStatementValues::quoting() {
+void TestLiterals::quoting() {
     QFETCH(QString, text);
     QFETCH(QString, literal);
-    QCOMPARE(receipts::quoted(text), literal);
+    QCOMPARE(store::quoted(text), literal);
 }
 
-QTEST_APPLESS_MAIN(TestStatementValues)
-#include "test_statementvalues.moc"
+QTEST_APPLESS_MAIN(TestLiterals)
+#include "test_literals.moc"

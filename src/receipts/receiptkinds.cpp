@@ -1,0 +1,145 @@
+#include "receipts/receiptkinds.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace receipts {
+
+namespace {
+
+using enum FieldRole;
+
+constexpr const char* amountSample = "12.50";
+
+// The outpatient receipt, 门诊医药费收据: table tmz, template mz.fr3.
+constexpr ReceiptField outpatientFields[] = {
+    // role, caption, control, column, template object, search column, grid title, width,
+    // sample
+    {Number, "NO：", "edtno", "num", "edtno", "num as NO", "NO", 117, "0000000001"},
+    {Text, "姓名：", "edtname", "name", "edtname", "name as 姓名", "姓名", 107, "张三"},
+    {Date, "日期：", "dtp1", "operdate", "edtdate", "strftime('%Y-%m-%d',operdate) 日期", "日期",
+     113, "2016年07月06日"},
+    {Fee, "中   药   费", "edtzyf", "zyf", "edtzyf", "zyf 中药费", "中药费", 86, amountSample},
+    {Fee, "西   药   费", "edtxyf", "xyf", "edtxyf", "xyf 西药费", "西药费", 86, amountSample},
+    {Fee, "透视照像费", "edttszxf", "tszxf", "edttszxf", "tszxf 透视照像费", "透视照像费", 89,
+     amountSample},
+    {Fee, "化验针炙费", "edthyzjf", "hyzjf", "edthyzjf", "hyzjf 化验针炙费", "化验针炙费", 87,
+     amountSample},
+    {Fee, "处置注射费", "edtczzsf", "czzsf", "edtczzsf", "czzsf 处置注射费", "处置注射费", 86,
+     amountSample},
+    {Fee, "手   术   费", "edtssf", "ssf", "edtssf", "ssf 手术费", "手术费", 83, amountSample},
+    {Fee, "其         他", "edtqtf", "qtf", "edtqt", "qtf 其他", "其他", 87, amountSample},
+    {Total, "合               计", "pnlhj", "hj", "edthj", "hj 合计", "合计", 126, amountSample},
+    {Capitals, "合计金额(大写)", "pnlhjdx", nullptr, "edthjdx", nullptr, nullptr, 0,
+     "壹拾贰元伍角"},
+};
+
+// An inpatient fee: the same name for control, column, template object and search column.
+constexpr ReceiptField fee(const char* caption, const char* name, const char* title = nullptr) {
+    return {Fee, caption, name, name, name, name, title ? title : caption, 65, amountSample};
+}
+
+// The inpatient receipt, 住院费用收据: table tzy, template zy.fr3. The fees stand in the order
+// the total reads them, which is also their tab order: the fee grid column by column.
+constexpr ReceiptField inpatientFields[] = {
+    {Number, "NO：", "EDtzyno", "num", "edtzyno", "num", "NO", 102, "0000000001"},
+    {Text, "住院号：", "EDtzyh", "zyh", "edtzyh", "zyh", "住院号", 128, "Z0001"},
+    {Text, "姓名：", "EDtzyname", "name", "edtzyname", "name", "姓名", 89, "张三"},
+    {Text, "单位：", "EDtzydw", "dw", "edtzydw", "dw", "单位", 139, "红星机械厂"},
+    {Date, "住院日期", "dtpzyrq", "zyrq", "dtpzyrq", "strftime('%Y-%m-%d',zyrq) zyrq", "住院日期",
+     88, "2016年07月01日"},
+    {Date, "出院日期", "dtpcyrq", "cyrq", "dtpcyrq", "strftime('%Y-%m-%d',cyrq) cyrq", "出院日期",
+     87, "2016年07月06日"},
+    {Days, "住院天数", "EDtzyts", "zyts", "edtzyts", "zyts", "住院天数", 65, "5"},
+    fee("床位费", "cwf"),
+    fee("西药费", "xyf"),
+    fee("中成药", "zcy"),
+    fee("中草药", "zcaoy"),
+    fee("检查费", "jcf"),
+    fee("治疗费", "zlf"),
+    fee("放射费", "fsf"),
+    fee("手术费", "ssf"),
+    fee("化验费", "hyf"),
+    fee("输血费", "sxf"),
+    fee("输氧费", "syf"),
+    fee("诊疗费", "zhenlf"),
+    fee("护理费", "hlf"),
+    fee("其他治疗", "qtzl", "其它治疗"),
+    {Capitals, "人民币大写合计", "pnlzyhjdx", nullptr, "edthjdx", nullptr, nullptr, 0,
+     "壹拾贰元伍角"},
+    {Total, "小    写", "pnlzyhj", "hj", "edthj", "hj", "合计", 65, amountSample},
+    {Amount, "预收款", "ysk", "ysk", "ysk", "ysk", "预收款", 65, amountSample},
+    {Amount, "应交款", "yjk", "yjk", "yjk", "yjk", "应交款", 65, amountSample},
+    {Amount, "应退款", "ytk", "ytk", "ytk", "ytk", "应退款", 65, amountSample},
+    {Text, "支付方式", "zffs", "zffs", "zffs", "zffs", "支付方式", 65, "现金"},
+    {Date, "结算日期：", "dtpjsrq", "jsrq", "dtpjsrq", "strftime('%Y-%m-%d',jsrq) jsrq", "结算日期",
+     88, "2016年07月06日"},
+    {Text, "结算员：", "jsy", "jsy", "jsy", "jsy", "结算员", 65, "王五"},
+};
+
+const ReceiptKind outpatient{0, "tmz", "mz.fr3", outpatientFields};
+const ReceiptKind inpatient{1, "tzy", "zy.fr3", inpatientFields};
+const std::array<const ReceiptKind*, 2> kinds{&outpatient, &inpatient};
+
+} // namespace
+
+bool ReceiptField::isBare() const {
+    return role == FieldRole::Days || isAmount();
+}
+
+QString ReceiptField::resultName() const {
+    const QString entry = QString::fromUtf8(searchColumn);
+    return entry.mid(entry.lastIndexOf(QLatin1Char(' ')) + 1);
+}
+
+const ReceiptField* ReceiptKind::byControl(const QString& control) const {
+    for (const ReceiptField& field : fields)
+        if (control == QLatin1String(field.control))
+            return &field;
+    return nullptr;
+}
+
+const ReceiptField* ReceiptKind::byRole(FieldRole role) const {
+    for (const ReceiptField& field : fields)
+        if (field.role == role)
+            return &field;
+    return nullptr;
+}
+
+QList<const ReceiptField*> ReceiptKind::allOf(FieldRole role) const {
+    QList<const ReceiptField*> found;
+    for (const ReceiptField& field : fields)
+        if (field.role == role)
+            found << &field;
+    return found;
+}
+
+QStringList ReceiptKind::templateObjects() const {
+    QStringList names;
+    for (const ReceiptField& field : fields)
+        if (field.templateObject)
+            names << QString::fromLatin1(field.templateObject);
+    return names;
+}
+
+const ReceiptKind& outpatientKind() {
+    return outpatient;
+}
+
+const ReceiptKind& inpatientKind() {
+    return inpatient;
+}
+
+std::span<const ReceiptKind* const> receiptKinds() {
+    return kinds;
+}
+
+const ReceiptKind* kindOfTemplate(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    for (const ReceiptKind* kind : kinds)
+        if (name.compare(QLatin1String(kind->templateFile), Qt::CaseInsensitive) == 0)
+            return kind;
+    return nullptr;
+}
+
+} // namespace receipts
