@@ -1,15 +1,49 @@
-#include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"
 #include "store/numbering.h"
+#include "store/receiptconnection.h"
+#include "store/storequery.h"
+#include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
-#include <QLineEdit>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace store;
+
+namespace {
+
+// Numbering on a new store of its own, as the main window wires it: statements on the
+// scratch query, failures told in the message box.
+class NumberingFixture {
+public:
+    NumberingFixture()
+        : path(m_dir.filePath("receipts.db")), m_connection(StoreLocation::sqliteFile(path)),
+          m_scratch("qry_Tmp", &m_connection),
+          numbering(
+              [this](const QString& statement, bool execute) {
+                  return runSql(m_scratch, m_connection, statement, execute);
+              },
+              [this](const QString& column) { return m_scratch.fieldText(column); },
+              [](const QString& text) { widgets::showMessage(text); }) {
+        m_connection.open();
+    }
+
+private:
+    QTemporaryDir m_dir;
+
+public:
+    const QString path;
+
+private:
+    ReceiptConnection m_connection;
+    StoreQuery m_scratch;
+
+public:
+    ReceiptNumbering numbering;
+};
+
+} // namespace
 
 class TestNumbering : public QObject {
     Q_OBJECT
@@ -24,7 +58,7 @@ private slots:
     void nextNumberFromCounter();
     void missingCounterRowGivesZerosSilently();
     void failingSelectReportsAndGivesEmpty();
-    void saveNumberSetsCounterOfShownPage();
+    void saveNumberSetsCounterOfItsKind();
     void saveNumberReportsFailedUpdate();
     void conversionErrorReachesErrorBoxBeforeAnyStatement();
 };
@@ -113,89 +147,68 @@ void TestNumbering::nextNumberFromCounter_data() {
 void TestNumbering::nextNumberFromCounter() {
     QFETCH(QString, counter);
     QFETCH(QString, expected);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
-    QVERIFY(rawExec(path, "update tnum set num=" + counter + " where itype=1"));
+    NumberingFixture f;
+    QVERIFY(rawExec(f.path, "update tnum set num=" + counter + " where itype=1"));
     ModalAnswerer answerer;
-    QCOMPARE(window.GetNextNumber(1), expected);
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000001"));
+    QCOMPARE(f.numbering.next(1), expected);
+    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000001"));
     QVERIFY(answerer.seen().isEmpty());
 }
 
 void TestNumbering::missingCounterRowGivesZerosSilently() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
-    QVERIFY(rawExec(path, "delete from tnum where itype=1"));
+    NumberingFixture f;
+    QVERIFY(rawExec(f.path, "delete from tnum where itype=1"));
     ModalAnswerer answerer;
-    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(1);
-    QCOMPARE(window.GetNextNumber(1), QStringLiteral("0000000000"));
-    window.SaveNumber("0000000000");
-    QCOMPARE(window.GetNextNumber(1), QStringLiteral("0000000000"));
+    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000000"));
+    f.numbering.save("0000000000", 1);
+    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000000"));
     QVERIFY(answerer.seen().isEmpty());
 }
 
 void TestNumbering::failingSelectReportsAndGivesEmpty() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
-    QVERIFY(rawExec(path, "drop table tnum"));
+    NumberingFixture f;
+    QVERIFY(rawExec(f.path, "drop table tnum"));
     ModalAnswerer answerer;
-    QCOMPARE(window.GetNextNumber(0), QString());
+    QCOMPARE(f.numbering.next(0), QString());
     QCOMPARE(answerer.texts(), QStringList{"自动编号失败"});
     QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(answerer.seen().first().title, widgets::applicationTitle());
 }
 
-void TestNumbering::saveNumberSetsCounterOfShownPage() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
-    auto* pages = window.findChild<QTabWidget*>("pgc1");
-
-    pages->setCurrentIndex(0);
-    window.SaveNumber("500");
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000501"));
-    QCOMPARE(window.GetNextNumber(1), QStringLiteral("0000000001"));
+void TestNumbering::saveNumberSetsCounterOfItsKind() {
+    NumberingFixture f;
+    f.numbering.save("500", 0);
+    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000501"));
+    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000001"));
 
     // A lower number moves the counter back.
-    window.SaveNumber("  0000000007");
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000008"));
-
-    // Every page but the outpatient receipt counts as inpatient.
-    for (int page : {1, 2, 3, 4}) {
-        pages->setCurrentIndex(page);
-        window.SaveNumber(QString::number(20 + page));
-        QCOMPARE(window.GetNextNumber(1), QString::number(21 + page).rightJustified(10, '0'));
-    }
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000008"));
+    f.numbering.save("  0000000007", 0);
+    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000008"));
+    f.numbering.save("21", 1);
+    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000022"));
+    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000008"));
 }
 
 void TestNumbering::saveNumberReportsFailedUpdate() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
-    QVERIFY(rawExec(path, "drop table tnum"));
+    NumberingFixture f;
+    QVERIFY(rawExec(f.path, "drop table tnum"));
     ModalAnswerer answerer;
-    window.SaveNumber("5");
+    f.numbering.save("5", 0);
     QCOMPARE(answerer.texts(), QStringList{"更新编号失败"});
 }
 
 void TestNumbering::conversionErrorReachesErrorBoxBeforeAnyStatement() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("receipts.db");
-    app::TfrmMain window(StoreLocation::sqliteFile(path));
+    NumberingFixture f;
     ModalAnswerer answerer;
     bool after = false;
     widgets::guarded([&] {
-        window.SaveNumber("");
+        f.numbering.save("", 0);
         after = true;
     });
     QVERIFY(!after);
     QCOMPARE(answerer.texts(), QStringList{"'''' is not a valid integer value."});
     QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
-    QCOMPARE(rawScalar(path, "select num from tnum where itype=0").toInt(), 0);
+    QCOMPARE(rawScalar(f.path, "select num from tnum where itype=0").toInt(), 0);
 }
 
 QTEST_MAIN(TestNumbering)
