@@ -4,10 +4,9 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QDoubleSpinBox;
-
 namespace printing {
+
+class PageSettingsForm;
 
 // Paper size, orientation and margins of a report page, in millimetres.
 class PageSetupDialog : public QDialog {
@@ -19,15 +18,7 @@ public:
     ReportPage result(const ReportPage& page) const;
 
 private:
-    QDoubleSpinBox* spin(const QString& name, double value, double minimum);
-
-    QDoubleSpinBox* m_width;
-    QDoubleSpinBox* m_height;
-    QComboBox* m_orientation;
-    QDoubleSpinBox* m_left;
-    QDoubleSpinBox* m_top;
-    QDoubleSpinBox* m_right;
-    QDoubleSpinBox* m_bottom;
+    PageSettingsForm* m_form;
 };
 
 } // namespace printing

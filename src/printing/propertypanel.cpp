@@ -2,6 +2,7 @@
 
 #include "printing/designdocument.h"
 #include "printing/designedits.h"
+#include "printing/pagesettingsform.h"
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
@@ -25,11 +26,6 @@ namespace {
 void takeMillimetres(double& units, const QDoubleSpinBox* box) {
     if (qAbs(box->value() - units / unitsPerMm) >= 0.005)
         units = box->value() * unitsPerMm;
-}
-
-void takePlain(double& mm, const QDoubleSpinBox* box) {
-    if (qAbs(box->value() - mm) >= 0.005)
-        mm = box->value();
 }
 
 class FocusOutFilter : public QObject {
@@ -119,23 +115,9 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     layout->addWidget(m_objectBox);
 
     auto* pageBox = new QGroupBox(QStringLiteral("页面"), this);
-    auto* pageForm = new QFormLayout(pageBox);
-    m_paperWidth = millimetres(QStringLiteral("propPaperWidth"), 10);
-    m_paperHeight = millimetres(QStringLiteral("propPaperHeight"), 10);
-    m_orientation = new QComboBox(this);
-    m_orientation->setObjectName(QStringLiteral("propOrientation"));
-    m_orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
-    m_marginLeft = millimetres(QStringLiteral("propMarginLeft"), 0);
-    m_marginTop = millimetres(QStringLiteral("propMarginTop"), 0);
-    m_marginRight = millimetres(QStringLiteral("propMarginRight"), 0);
-    m_marginBottom = millimetres(QStringLiteral("propMarginBottom"), 0);
-    pageForm->addRow(QStringLiteral("纸宽"), m_paperWidth);
-    pageForm->addRow(QStringLiteral("纸高"), m_paperHeight);
-    pageForm->addRow(QStringLiteral("方向"), m_orientation);
-    pageForm->addRow(QStringLiteral("左边距"), m_marginLeft);
-    pageForm->addRow(QStringLiteral("上边距"), m_marginTop);
-    pageForm->addRow(QStringLiteral("右边距"), m_marginRight);
-    pageForm->addRow(QStringLiteral("下边距"), m_marginBottom);
+    auto* pageLayout = new QVBoxLayout(pageBox);
+    m_pageSettings = new PageSettingsForm(QStringLiteral("prop"), pageBox);
+    pageLayout->addWidget(m_pageSettings);
     layout->addWidget(pageBox);
     layout->addStretch(1);
 
@@ -153,10 +135,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     for (QComboBox* box : {m_hAlign, m_vAlign})
         connect(box, &QComboBox::currentIndexChanged, this,
                 widgets::guard([this] { applyStyle(); }));
-    for (QDoubleSpinBox* box :
-         {m_paperWidth, m_paperHeight, m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
-        connect(box, &QDoubleSpinBox::valueChanged, this, widgets::guard([this] { applyPage(); }));
-    connect(m_orientation, &QComboBox::currentIndexChanged, this,
+    connect(m_pageSettings, &PageSettingsForm::edited, this,
             widgets::guard([this] { applyPage(); }));
 
     connect(&m_document, &DesignDocument::changed, this, &PropertyPanel::refresh);
@@ -191,14 +170,7 @@ void PropertyPanel::refresh() {
         m_name->clear();
         m_text->clear();
     }
-    const ReportPage& page = m_document.page();
-    m_paperWidth->setValue(page.paperWidthMm);
-    m_paperHeight->setValue(page.paperHeightMm);
-    m_orientation->setCurrentIndex(page.landscape ? 1 : 0);
-    m_marginLeft->setValue(page.marginLeftMm);
-    m_marginTop->setValue(page.marginTopMm);
-    m_marginRight->setValue(page.marginRightMm);
-    m_marginBottom->setValue(page.marginBottomMm);
+    m_pageSettings->load(m_document.page());
     m_refreshing = false;
 }
 
@@ -268,18 +240,8 @@ void PropertyPanel::applyStyle() {
 void PropertyPanel::applyPage() {
     if (m_refreshing)
         return;
-    m_document.change(QStringLiteral("页面设置"), [&](ReportPage& page, std::vector<int>&) {
-        const double width = page.paperWidthMm, height = page.paperHeightMm;
-        takePlain(page.paperWidthMm, m_paperWidth);
-        takePlain(page.paperHeightMm, m_paperHeight);
-        if (page.paperWidthMm != width || page.paperHeightMm != height)
-            page.paperCode = 256;
-        page.landscape = m_orientation->currentIndex() == 1;
-        takePlain(page.marginLeftMm, m_marginLeft);
-        takePlain(page.marginTopMm, m_marginTop);
-        takePlain(page.marginRightMm, m_marginRight);
-        takePlain(page.marginBottomMm, m_marginBottom);
-    });
+    m_document.change(QStringLiteral("页面设置"),
+                      [&](ReportPage& page, std::vector<int>&) { m_pageSettings->applyTo(page); });
 }
 
 } // namespace printing

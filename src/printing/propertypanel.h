@@ -13,6 +13,7 @@ class QSpinBox;
 namespace printing {
 
 class DesignDocument;
+class PageSettingsForm;
 
 // The properties of the selected object (name, text, position and size in millimetres, font,
 // alignment, word wrap, frame) and of the page (paper, orientation, margins). Every change is
@@ -54,13 +55,7 @@ private:
     QCheckBox* m_frameTop;
     QCheckBox* m_frameRight;
     QCheckBox* m_frameBottom;
-    QDoubleSpinBox* m_paperWidth;
-    QDoubleSpinBox* m_paperHeight;
-    QComboBox* m_orientation;
-    QDoubleSpinBox* m_marginLeft;
-    QDoubleSpinBox* m_marginTop;
-    QDoubleSpinBox* m_marginRight;
-    QDoubleSpinBox* m_marginBottom;
+    PageSettingsForm* m_pageSettings;
 };
 
 } // namespace printing

@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <stdexcept>
 
 namespace printing {
 
@@ -73,14 +75,35 @@ void drawObject(QPainter& painter, const TextObject& o) {
     }
 }
 
-QPageLayout layoutOf(const ReportPage& page) {
+// Paints every page of a report onto a paged device (a printer or a PDF), each at its own
+// paper size; false when the device cannot be painted on.
+bool paintReport(QPagedPaintDevice& device, const Report& report, int resolution) {
+    device.setPageLayout(pageLayoutOf(report.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double scale = resolution / 96.0;
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageLayout(pageLayoutOf(report.pages[i]));
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        drawPage(painter, report.pages[i]);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+} // namespace
+
+QPageLayout pageLayoutOf(const ReportPage& page) {
     const QPageSize size(QSizeF(page.paperWidthMm, page.paperHeightMm), QPageSize::Millimeter,
                          QString(), QPageSize::ExactMatch);
     return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
-
-} // namespace
 
 QFont objectFont(const TextObject& o) {
     QFont font;
@@ -112,30 +135,18 @@ void exportPdf(const Report& report, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("门诊住院收费系统"));
-    if (report.pages.empty()) {
-        writer.setPageLayout(layoutOf(Report::blank().pages.front()));
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            throw TemplateError(QStringLiteral("%1 cannot be written").arg(path));
+    // An empty report still gives a file: one blank page of a new report's size.
+    const Report printed = report.pages.empty() ? Report::blank() : report;
+    if (!paintReport(writer, printed, writer.resolution()))
+        throw TemplateError(QStringLiteral("%1 cannot be written").arg(path));
+}
+
+void printReport(const Report& report, QPrinter& printer) {
+    if (report.pages.empty())
         return;
-    }
-    writer.setPageLayout(layoutOf(report.pages.front()));
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        throw TemplateError(QStringLiteral("%1 cannot be written").arg(path));
-    const double scale = writer.resolution() / 96.0;
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(layoutOf(report.pages[i]));
-            writer.newPage();
-        }
-        painter.save();
-        painter.scale(scale, scale);
-        drawPage(painter, report.pages[i]);
-        painter.restore();
-    }
-    if (!painter.end())
-        throw TemplateError(QStringLiteral("%1 cannot be written").arg(path));
+    printer.setFullPage(true);
+    if (!paintReport(printer, report, printer.resolution()))
+        throw std::runtime_error("打印机无法打开");
 }
 
 QImage renderPageImage(const ReportPage& page, double dpi) {

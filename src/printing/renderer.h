@@ -3,9 +3,11 @@
 #include "printing/reportmodel.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 class QPainter;
+class QPrinter;
 
 namespace printing {
 
@@ -20,9 +22,16 @@ QFont objectFont(const TextObject& object);
 // The sheet size in 1/96 inch.
 QSizeF sheetSizeUnits(const ReportPage& page);
 
+// The paper of a page as a device lays it out: its size and orientation, no margins (the
+// page's own margins are drawn by drawPage).
+QPageLayout pageLayoutOf(const ReportPage& page);
+
 // Every page of the report as one PDF page each, at its own paper size. Throws TemplateError
 // when the file cannot be written.
 void exportPdf(const Report& report, const QString& path);
+
+// Sends every page of the report to the printer, each at its own paper size.
+void printReport(const Report& report, QPrinter& printer);
 
 // One page as an image at the given resolution (dots per inch), white background.
 QImage renderPageImage(const ReportPage& page, double dpi);

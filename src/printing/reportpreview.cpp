@@ -21,40 +21,6 @@
 
 namespace printing {
 
-namespace {
-
-void applyPageLayout(QPrinter& printer, const ReportPage& page) {
-    const QPageSize size(QSizeF(page.paperWidthMm, page.paperHeightMm), QPageSize::Millimeter,
-                         QString(), QPageSize::ExactMatch);
-    printer.setPageLayout(
-        QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-}
-
-} // namespace
-
-void printReport(const Report& report, QPrinter& printer) {
-    if (report.pages.empty())
-        return;
-    printer.setFullPage(true);
-    applyPageLayout(printer, report.pages.front());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("打印机无法打开");
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            applyPageLayout(printer, report.pages[i]);
-            printer.newPage();
-        }
-        painter.save();
-        const double scale = printer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        drawPage(painter, report.pages[i]);
-        painter.restore();
-    }
-    painter.end();
-}
-
 ReportPreview::ReportPreview(Report prepared, QWidget* parent)
     : QDialog(parent), m_report(std::move(prepared)) {
     setObjectName(QStringLiteral("frxPreview"));

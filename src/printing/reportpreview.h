@@ -13,9 +13,6 @@ namespace printing {
 
 class PageView;
 
-// Sends every page of the report to the printer, each at its own paper size.
-void printReport(const Report& report, QPrinter& printer);
-
 // The preview of a prepared report: modal, a window of its own, opened maximized at 100 %.
 // Page navigation, zoom, page set-up of the prepared pages, print through the system's print
 // dialog (the default printer, one copy) and export to PDF.
