@@ -8,6 +8,7 @@
 #include "records/settingspage.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptsave.h"
 #include "store/storequery.h"
 #include "widgets/datepicker.h"
 #include "widgets/dialogs.h"
@@ -71,6 +72,10 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
 
 TfrmMain::~TfrmMain() = default;
 
+QList<receipts::ReceiptPage*> TfrmMain::receiptPages() const {
+    return {m_ts1, m_ts2};
+}
+
 void TfrmMain::buildPages() {
     m_pgc1 = new QTabWidget(this);
     m_pgc1->setObjectName(QStringLiteral("pgc1"));
@@ -101,8 +106,7 @@ void TfrmMain::buildPages() {
 
     connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
     connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
-    for (receipts::ReceiptPage* page :
-         {static_cast<receipts::ReceiptPage*>(m_ts1), static_cast<receipts::ReceiptPage*>(m_ts2)})
+    for (receipts::ReceiptPage* page : receiptPages())
         connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
                 widgets::guard([this] { ResetForNextReceipt(); }));
 }
@@ -132,12 +136,8 @@ void TfrmMain::ResetForNextReceipt() {
     m_ts2->resetForNextReceipt();
     m_ts3->clearFilters();
     m_ts4->clearFilters();
-    for (receipts::ReceiptPage* page :
-         {static_cast<receipts::ReceiptPage*>(m_ts1), static_cast<receipts::ReceiptPage*>(m_ts2)}) {
-        const QString number = GetNextNumber(page->kind().itype);
-        if (page->numberField()->text() != number)
-            page->numberField()->setText(number);
-    }
+    for (receipts::ReceiptPage* page : receiptPages())
+        page->proposeNumber(GetNextNumber(page->kind().itype));
 }
 
 void TfrmMain::designTemplate(const QString& fileName) {
@@ -175,12 +175,12 @@ void TfrmMain::tmr1Timer() {
 }
 
 void TfrmMain::ts1Show() {
-    m_ts1->numberField()->setText(GetNextNumber(store::Outpatient));
+    m_ts1->proposeNumber(GetNextNumber(store::Outpatient));
     m_ts1->control(QStringLiteral("edtname"))->setFocus();
 }
 
 void TfrmMain::ts2Show() {
-    m_ts2->numberField()->setText(GetNextNumber(store::Inpatient));
+    m_ts2->proposeNumber(GetNextNumber(store::Inpatient));
     m_ts2->numberField()->setFocus();
 }
 
@@ -193,11 +193,9 @@ QString TfrmMain::GetNextNumber(int kind) {
     return m_numbering.next(kind);
 }
 
-void TfrmMain::SaveNumber(const QString& numberText) {
-    // The counter of the kind of the page shown: outpatient while ts1 is shown, inpatient
-    // otherwise.
-    const int kind = m_pgc1->currentWidget() == m_ts1 ? store::Outpatient : store::Inpatient;
-    m_numbering.save(numberText, kind);
+store::SaveOutcome TfrmMain::StoreReceipt(const store::ReceiptRow& row, qint64 number,
+                                          const QString& numberText, bool proposed) {
+    return store::saveReceipt(*m_con1, row, number, numberText, proposed);
 }
 
 } // namespace app

@@ -19,6 +19,7 @@ class StoreQuery;
 } // namespace store
 
 namespace receipts {
+class ReceiptPage;
 class OutpatientPage;
 class InpatientPage;
 } // namespace receipts
@@ -51,10 +52,8 @@ public:
     // when it cannot be read.
     QString GetNextNumber(int kind) override;
 
-    // Records a used receipt number as the counter of the kind of the page shown (outpatient
-    // while ts1 is shown, inpatient otherwise). A text that is no 32-bit whole number throws
-    // the integer conversion error before any statement runs.
-    void SaveNumber(const QString& numberText) override;
+    store::SaveOutcome StoreReceipt(const store::ReceiptRow& row, qint64 number,
+                                    const QString& numberText, bool proposed) override;
 
     printing::ReportComponent& frxReport1() override { return m_frxReport1; }
 
@@ -75,6 +74,7 @@ private:
     void buildPages();
     void buildStatusBar();
     void openStore();
+    QList<receipts::ReceiptPage*> receiptPages() const;
 
     void FormShow();
     void tmr1Timer();

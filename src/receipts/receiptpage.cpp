@@ -3,6 +3,7 @@
 #include "printing/reportcomponent.h"
 #include "receipts/receiptdesk.h"
 #include "receipts/templatefill.h"
+#include "store/numbering.h"
 #include "widgets/amountkeyfilter.h"
 #include "widgets/amounttext.h"
 #include "widgets/dialogs.h"
@@ -82,6 +83,17 @@ QLineEdit* ReceiptPage::numberField() const {
     return qobject_cast<QLineEdit*>(controlOf(*m_kind.byRole(FieldRole::Number)));
 }
 
+void ReceiptPage::proposeNumber(const QString& number) {
+    // A number that cannot be read (numbering failed) proposes nothing.
+    try {
+        m_proposedNumber = store::parseReceiptNumber(number);
+    } catch (const store::IntegerConversionError&) {
+        m_proposedNumber = -1;
+    }
+    if (numberField()->text() != number)
+        numberField()->setText(number);
+}
+
 void ReceiptPage::setDates(const QDate& date) {
     for (const ReceiptField* field : m_kind.allOf(FieldRole::Date))
         qobject_cast<QDateEdit*>(controlOf(*field))->setDate(date);
@@ -137,26 +149,50 @@ void ReceiptPage::saveAndPrint() {
     if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
         return;
     completeEntries();
-    const ReceiptValues receipt = values();
+    ReceiptValues receipt = values();
 
     // Everything that could fail after the row is stored is checked first, so a failure
-    // never leaves a stored receipt without its counter or its print.
+    // never leaves a stored receipt without its print.
+    if (const QString refusal = textRefusal(m_kind, receipt); !refusal.isEmpty()) {
+        widgets::showMessage(refusal);
+        return;
+    }
     if (!bareValuesArePlain(m_kind, receipt)) {
         widgets::showMessage(QStringLiteral("保存数据失败"));
         return;
     }
     checkBeforeStoring(m_kind, receipt);
+    if (const QString refusal = amountRefusal(m_kind, receipt); !refusal.isEmpty()) {
+        widgets::showMessage(refusal);
+        return;
+    }
     printing::ReportComponent& report = m_desk.frxReport1();
     if (!prepareTemplate(report, QString::fromLatin1(m_kind.templateFile),
                          m_kind.templateObjects()))
         return;
 
-    if (m_desk.RunSql(insertStatement(m_kind, receipt), true) < 0) {
+    // The row and the counter in one transaction; the preview opens only after the commit.
+    const qsizetype numberAt = m_kind.indexOf(*m_kind.byRole(FieldRole::Number));
+    const qint64 number = store::parseReceiptNumber(receipt[numberAt]);
+    const store::SaveOutcome outcome = m_desk.StoreReceipt(
+        receiptRow(m_kind, receipt), number, receipt[numberAt], number == m_proposedNumber);
+    const QString padded = store::padReceiptNumber(QString::number(number));
+    switch (outcome.result) {
+    case store::SaveOutcome::Failed:
         widgets::showMessage(QStringLiteral("保存数据失败"));
         return;
+    case store::SaveOutcome::NumberTaken:
+        widgets::showMessage(QStringLiteral("票号 %1 已被使用，收据没有保存").arg(padded));
+        return;
+    case store::SaveOutcome::Stored:
+        break;
     }
-    m_desk.SaveNumber(receipt[m_kind.indexOf(*m_kind.byRole(FieldRole::Number))]);
-    numberField()->setText(m_desk.GetNextNumber(m_kind.itype));
+    if (outcome.renumbered) {
+        receipt[numberAt] = outcome.numberText;
+        widgets::showMessage(
+            QStringLiteral("票号 %1 已被使用，本张收据改用 %2").arg(padded, outcome.numberText));
+    }
+    proposeNumber(m_desk.GetNextNumber(m_kind.itype));
 
     fillTemplate(report, templateFills(m_kind, receipt));
     report.ShowReport();

@@ -38,6 +38,10 @@ public:
     // none.
     QWidget* control(const QString& name) const;
     QLineEdit* numberField() const;
+    // Shows the next number the program proposes (GetNextNumber) in the number field, only
+    // when it differs. A save with that number still there takes the next free one should
+    // another desk have stored it meanwhile.
+    void proposeNumber(const QString& number);
     // Sets every date picker of the page.
     void setDates(const QDate& date);
 
@@ -53,8 +57,8 @@ public:
     // typing would), the total cells cleared. The receipt number is left to the caller.
     void resetForNextReceipt();
 
-    // Save and print: confirm, check, store the row, record and advance the number, fill the
-    // kind's template and show the preview.
+    // Save and print: confirm, check, store the row with its counter in one transaction,
+    // propose the next number, fill the kind's template and show the preview.
     void saveAndPrint();
 
     static constexpr int designedPageWidth = 837;
@@ -93,6 +97,7 @@ private:
     // The controls of the kind's fields, in the kind's order; and in the order they were made.
     QList<QWidget*> m_controls;
     QList<QWidget*> m_madeOrder;
+    qint64 m_proposedNumber = -1;
 };
 
 } // namespace receipts

@@ -1,5 +1,6 @@
 #include "receipts/receiptrecord.h"
 
+#include "amounts/money.h"
 #include "store/literals.h"
 #include "store/numbering.h"
 #include "widgets/amounttext.h"
@@ -20,19 +21,41 @@ const QString& valueAt(const ReceiptKind& kind, const ReceiptValues& values,
 
 } // namespace
 
-QString insertStatement(const ReceiptKind& kind, const ReceiptValues& values) {
-    QStringList columns;
-    QStringList literals;
+QString fieldName(const ReceiptField& field) {
+    if (field.role == FieldRole::Total)
+        return QStringLiteral("合计");
+    QString name = QString::fromUtf8(field.caption);
+    name.remove(QLatin1Char(' '));
+    name.remove(QStringLiteral("："));
+    return name;
+}
+
+store::ReceiptRow receiptRow(const ReceiptKind& kind, const ReceiptValues& values) {
+    store::ReceiptRow row;
+    row.kind = kind.itype;
+    row.table = QString::fromLatin1(kind.table);
     for (const ReceiptField& field : kind.fields) {
         if (!field.isStored())
             continue;
         const QString& value = valueAt(kind, values, field);
-        columns << QString::fromLatin1(field.column);
-        literals << (field.isBare() ? value : store::quoted(value));
+        if (field.role == FieldRole::Number)
+            row.numberColumn = int(row.columns.size());
+        row.columns << QString::fromLatin1(field.column);
+        if (field.isAmount())
+            row.values << widgets::shownAmount(value);
+        else if (field.role == FieldRole::Days)
+            row.values << value.trimmed();
+        else
+            row.values << value;
     }
-    return QStringLiteral("insert into %1(%2) values(%3)")
-        .arg(QString::fromLatin1(kind.table), columns.join(QLatin1Char(',')),
-             literals.join(QLatin1Char(',')));
+    return row;
+}
+
+QString textRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
+    for (const ReceiptField& field : kind.fields)
+        if (field.role == FieldRole::Text && !store::isStorableText(valueAt(kind, values, field)))
+            return QStringLiteral("%1含有无法保存的字符").arg(fieldName(field));
+    return {};
 }
 
 bool bareValuesArePlain(const ReceiptKind& kind, const ReceiptValues& values) {
@@ -46,7 +69,7 @@ bool bareValuesArePlain(const ReceiptKind& kind, const ReceiptValues& values) {
 }
 
 void checkBeforeStoring(const ReceiptKind& kind, const ReceiptValues& values) {
-    store::toInt32(valueAt(kind, values, *kind.byRole(FieldRole::Number)));
+    store::parseReceiptNumber(valueAt(kind, values, *kind.byRole(FieldRole::Number)));
     QStringList fees;
     for (const ReceiptField& field : kind.fields) {
         if (field.role != FieldRole::Fee && field.role != FieldRole::Amount)
@@ -56,6 +79,32 @@ void checkBeforeStoring(const ReceiptKind& kind, const ReceiptValues& values) {
             fees << valueAt(kind, values, field);
     }
     widgets::totalOf(fees);
+}
+
+QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
+    // Ten-thousandths of a yuan: the capitals spell amounts below 10000000000000 yuan, and up
+    // to there the store keeps every amount of two decimals exactly as it prints.
+    constexpr amounts::Money printable = 100000000000000000LL;
+    constexpr amounts::Money cent = 100;
+    amounts::Money total = 0;
+    for (const ReceiptField& field : kind.fields) {
+        if (field.role != FieldRole::Fee && field.role != FieldRole::Amount)
+            continue;
+        const amounts::Money amount = widgets::strictAmount(valueAt(kind, values, field));
+        if (amount < 0)
+            return QStringLiteral("%1：金额不能为负数").arg(fieldName(field));
+        if (amount % cent != 0)
+            return QStringLiteral("%1：金额最多两位小数").arg(fieldName(field));
+        if (amount >= printable)
+            return QStringLiteral("%1：金额超出收据能打印的范围（最多 9999999999999.99）")
+                .arg(fieldName(field));
+        if (field.role == FieldRole::Fee)
+            total += amount;
+    }
+    if (total >= printable)
+        return QStringLiteral("%1：金额超出收据能打印的范围（最多 9999999999999.99）")
+            .arg(fieldName(*kind.byRole(FieldRole::Total)));
+    return {};
 }
 
 std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& values) {

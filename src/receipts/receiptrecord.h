@@ -2,6 +2,7 @@
 
 #include "receipts/receiptkinds.h"
 #include "receipts/templatefill.h"
+#include "store/receiptsave.h"
 
 #include <QStringList>
 #include <vector>
@@ -12,19 +13,34 @@ namespace receipts {
 // page's controls hold, a date as "yyyy-MM-dd" and the capitals as shown.
 using ReceiptValues = QStringList;
 
-// "insert into <table>(<columns>) values(<values>)" over the stored fields: texts as quoted
-// literals, numbers bare as their text stands.
-QString insertStatement(const ReceiptKind& kind, const ReceiptValues& values);
+// How messages name a field: its caption without blanks and colon ("中药费"); the total is
+// "合计".
+QString fieldName(const ReceiptField& field);
 
-// Whether every value stored bare may stand in the statement as it is (the days a whole
-// number); anything else could change the statement beyond its own column.
+// The row to store: the stored fields' columns and values. Texts go as they are; amounts as
+// their two-decimal text and the days as their digits, which the store keeps as the numbers
+// they denote, exactly as a bare literal of them would be kept.
+store::ReceiptRow receiptRow(const ReceiptKind& kind, const ReceiptValues& values);
+
+// Whether every value stored as a number is a plain number literal (the days a whole number).
 bool bareValuesArePlain(const ReceiptKind& kind, const ReceiptValues& values);
 
-// The checks that must pass before the receipt is stored, so that nothing after the insert
-// can fail on the receipt's own values. Throws the error the cashier sees: the receipt number
-// that is no whole number (IntegerConversionError), an amount that is no valid amount
-// (AmountConversionError), a total of the fees beyond the money range (AmountRangeError).
+// The first typed text that cannot be stored as it is (a control character, NUL among them,
+// or half of a surrogate pair), as the message that names its field
+// ("姓名含有无法保存的字符"); the empty text when every text can be stored.
+QString textRefusal(const ReceiptKind& kind, const ReceiptValues& values);
+
+// The conversions that must succeed before the receipt is stored. Throws the error the
+// cashier sees: a receipt number that is no whole number of at most ten digits
+// (IntegerConversionError), an amount that is no valid amount (AmountConversionError), a
+// total of the fees beyond the money range (AmountRangeError).
 void checkBeforeStoring(const ReceiptKind& kind, const ReceiptValues& values);
+
+// The first amount the receipt cannot store as it prints it, as the message that names the
+// field and says what is allowed: a negative amount, more than two decimal places, an
+// amount or a total from 10000000000000 yuan on (beyond what the capitals spell); the empty
+// text when every amount is fine. Runs after checkBeforeStoring.
+QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values);
 
 // What the print writes into the template's objects: texts and the number as they stand,
 // dates as "yyyy年MM月dd日", amounts shown with two decimals, the capitals as shown.

@@ -1,6 +1,7 @@
 #include "store/cursor.h"
 
 #include "store/rowstore.h"
+#include "store/sqlitehandle.h"
 #include "store/storeerror.h"
 
 #include <QSqlDriver>
@@ -112,15 +113,6 @@ private:
     QStringList m_columns;
     int m_state = SQLITE_DONE;
 };
-
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
 
 } // namespace
 

@@ -44,4 +44,21 @@ bool isPlainNumberLiteral(const QString& text, bool wholeNumber) {
     return i == n;
 }
 
+bool isStorableText(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            return false;
+        if (QChar::isLowSurrogate(c))
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 } // namespace store

@@ -13,4 +13,8 @@ QString quoted(const QString& text);
 // the statement beyond its own column's value, so it is never written bare.
 bool isPlainNumberLiteral(const QString& text, bool wholeNumber = false);
 
+// Whether a typed text can be stored and read back as it is: valid UTF-16 (every surrogate
+// paired) without control characters (C0, DEL, C1), NUL among them.
+bool isStorableText(const QString& text);
+
 } // namespace store

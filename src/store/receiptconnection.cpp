@@ -3,6 +3,7 @@
 #include "store/schema.h"
 #include "store/storequery.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <algorithm>
@@ -92,27 +93,48 @@ bool ReceiptConnection::open() {
         m_lastError = db.lastError().text();
         return false;
     }
-    return true;
+    return useStore(db, QStringLiteral("数据源 %1").arg(m_location.target), false);
 }
 
 bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
-    const bool fresh = needsSchema(m_location.target);
-    db.setDatabaseName(m_location.target);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open()) {
-        m_lastError = db.lastError().text();
+    const QString& path = m_location.target;
+    const QString name = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        m_lastError = QStringLiteral("%1 是一个文件夹，不是收据数据库").arg(name);
         return false;
     }
+    if (info.exists() && !info.isReadable()) {
+        m_lastError = QStringLiteral("%1 无法读取：没有读取权限").arg(name);
+        return false;
+    }
+    const bool fresh = needsSchema(path);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        m_lastError = QStringLiteral("%1 无法打开：%2").arg(name, db.lastError().text());
+        return false;
+    }
+    return useStore(db, name, fresh);
+}
+
+bool ReceiptConnection::useStore(QSqlDatabase& db, const QString& name, bool fresh) {
     if (fresh) {
         QString error;
         if (!createSchema(db, &error)) {
             db.close();
-            m_lastError = error;
+            m_lastError = QStringLiteral("%1 无法建立：%2").arg(name, error);
             return false;
         }
-        if (m_storeCreated)
-            m_storeCreated();
+    } else if (const QString problem = schemaProblem(db); !problem.isEmpty()) {
+        // Another program's database, or no database at all, is left exactly as it is.
+        db.close();
+        m_lastError = QStringLiteral("%1 不是收据数据库：%2").arg(name, problem);
+        return false;
     }
+    prepareStore(db);
+    if (fresh && m_storeCreated)
+        m_storeCreated();
     return true;
 }
 

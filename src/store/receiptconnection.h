@@ -15,7 +15,8 @@ class StoreQuery;
 // program starts working as soon as the store becomes reachable.
 //
 // An SQLite file that does not exist yet (or is still empty) is created with the tables of
-// schema.h; an existing store is used as it is.
+// schema.h; an existing store is used when it holds them, and another program's database is
+// refused and left untouched. Every store opened runs in write-ahead-log mode.
 class ReceiptConnection {
 public:
     explicit ReceiptConnection(StoreLocation location);
@@ -49,6 +50,9 @@ public:
 
 private:
     bool openSqliteFile(QSqlDatabase& db);
+    // Lays out a new store or checks an existing one, then prepares it; `name` is the file
+    // or data source as messages name it.
+    bool useStore(QSqlDatabase& db, const QString& name, bool fresh);
 
     StoreLocation m_location;
     QString m_connectionName;

@@ -1,23 +1,59 @@
 #include "store/schema.h"
 
+#include "store/sqlitehandle.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace store {
 
-// Amount columns are declared numeric: the store keeps each bare literal as the number it
-// denotes (integers stay exact) and hands it back as such to the search grids. Dates are the
+namespace {
+
+QStringList columnsOf(const QSqlRecord& record) {
+    QStringList columns;
+    for (int c = 0; c < record.count(); ++c)
+        columns << record.fieldName(c);
+    return columns;
+}
+
+// The tables of a receipt store and their columns, read off the schema itself laid out in
+// memory, so the check never drifts from what a new store gets.
+const QList<std::pair<QString, QStringList>>& expectedTables() {
+    static const QList<std::pair<QString, QStringList>> tables = [] {
+        QList<std::pair<QString, QStringList>> result;
+        const QString name = QStringLiteral("schema-reference");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QString error;
+            if (db.open() && createSchema(db, &error))
+                for (const QString& table : {"tmz", "tzy", "tnum"})
+                    result.append({table, columnsOf(db.record(table))});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }();
+    return tables;
+}
+
+} // namespace
+
+// Amount columns are declared numeric: the store keeps each amount as the number it denotes
+// (integers stay exact) and hands it back as such to the search grids. Dates are the
 // "yyyy-MM-dd" texts the receipt pages write. The ids are autoincrement so that they keep
-// growing after deletes and "order by id desc" always lists the newest receipt first.
+// growing after deletes and "order by id desc" always lists the newest receipt first. Every
+// statement may run again on a store another copy of the program has just laid out.
 const QStringList& schemaStatements() {
     static const QStringList statements{
-        "create table tmz("
+        "create table if not exists tmz("
         "id integer primary key autoincrement,"
         "num text, name text, operdate text,"
         "zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,"
         "ssf numeric, qtf numeric, hj numeric)",
 
-        "create table tzy("
+        "create table if not exists tzy("
         "id integer primary key autoincrement,"
         "num text, zyh text, name text, dw text, zyrq text, cyrq text, zyts integer,"
         "cwf numeric, xyf numeric, zcy numeric, zcaoy numeric, jcf numeric, zlf numeric,"
@@ -25,16 +61,30 @@ const QStringList& schemaStatements() {
         "hlf numeric, qtzl numeric, hj numeric, ysk numeric, yjk numeric, ytk numeric,"
         "zffs text, jsrq text, jsy text)",
 
-        "create table tnum(itype integer primary key, num integer)",
-        "insert into tnum(itype,num) values(0,0)",
-        "insert into tnum(itype,num) values(1,0)",
+        "create table if not exists tnum(itype integer primary key, num integer)",
+        "insert or ignore into tnum(itype,num) values(0,0)",
+        "insert or ignore into tnum(itype,num) values(1,0)",
+    };
+    return statements;
+}
+
+// The receipt numbers compare as numbers: these indexes find a number, and the largest, at
+// once in a table of millions of receipts. A copy of the program that does not know them
+// keeps working beside them.
+const QStringList& upgradeStatements() {
+    static const QStringList statements{
+        "create index if not exists tmz_number on tmz(cast(num as integer))",
+        "create index if not exists tzy_number on tzy(cast(num as integer))",
     };
     return statements;
 }
 
 bool createSchema(QSqlDatabase& db, QString* error) {
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    const bool sqlite = sqliteHandle(db) != nullptr;
+    // "begin immediate" makes a second copy laying out the same new store wait, then find
+    // every table there.
+    if (sqlite ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction()) {
+        *error = sqlite ? QSqlQuery(db).lastError().text() : db.lastError().text();
         return false;
     }
     for (const QString& statement : schemaStatements()) {
@@ -52,6 +102,35 @@ bool createSchema(QSqlDatabase& db, QString* error) {
         return false;
     }
     return true;
+}
+
+QString schemaProblem(const QSqlDatabase& db) {
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        // SQLITE_NOTADB: the file holds something else.
+        if (probe.lastError().nativeErrorCode() == QLatin1String("26"))
+            return QStringLiteral("文件不是 SQLite 数据库");
+        return QStringLiteral("无法读取（%1）").arg(probe.lastError().text());
+    }
+    probe.finish();
+    for (const auto& [table, columns] : expectedTables()) {
+        const QStringList present = columnsOf(db.record(table));
+        if (present.isEmpty())
+            return QStringLiteral("缺少表 %1").arg(table);
+        for (const QString& column : columns)
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("表 %1 缺少列 %2").arg(table, column);
+    }
+    return {};
+}
+
+void prepareStore(QSqlDatabase& db) {
+    // In write-ahead-log mode a reader keeps its snapshot while another desk writes: a long
+    // search never delays a save. A store that cannot switch (a read-only folder) stays as
+    // it is.
+    QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
+    for (const QString& statement : upgradeStatements())
+        QSqlQuery(db).exec(statement);
 }
 
 } // namespace store

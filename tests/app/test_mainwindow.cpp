@@ -58,7 +58,6 @@ private slots:
     void startsInEmptyDirectoryOnNewStore();
     void formShowSetsDatesOnce();
     void pageShowFetchesNumberEveryTime();
-    void saveNumberSetsCounterOfShownPage();
     void clockFormat_data();
     void clockFormat();
     void clockPanelTicks();
@@ -178,25 +177,6 @@ void TestMainWindow::pageShowFetchesNumberEveryTime() {
     choosePage(pages, 4);
     QCOMPARE(lineText(window, "edtno"), QStringLiteral("77"));
     QVERIFY(m_answerer->seen().isEmpty());
-}
-
-void TestMainWindow::saveNumberSetsCounterOfShownPage() {
-    QTemporaryDir dir;
-    TfrmMain window(StoreLocation::sqliteFile(dir.filePath("receipts.db")));
-    auto* pages = child<QTabWidget>(window, "pgc1");
-
-    pages->setCurrentIndex(0);
-    window.SaveNumber("500");
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000501"));
-    QCOMPARE(window.GetNextNumber(1), QStringLiteral("0000000001"));
-
-    // Every page but the outpatient receipt counts as inpatient.
-    for (int page : {1, 2, 3, 4}) {
-        pages->setCurrentIndex(page);
-        window.SaveNumber(QString::number(20 + page));
-        QCOMPARE(window.GetNextNumber(1), QString::number(21 + page).rightJustified(10, '0'));
-    }
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000501"));
 }
 
 void TestMainWindow::clockFormat_data() {

@@ -38,7 +38,7 @@ private slots:
     void answerNoChangesNothing();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
-    void failuresAfterTheRowAreReported();
+    void proposalTakenMeanwhileTakesTheNextNumber();
     void typedNumberMovesTheCounter();
     void keyFilterOnTheRealFields();
 };
@@ -99,7 +99,7 @@ void TestOutpatient::fullReceiptFromKeysToPaper() {
     f.type("edtxyf", "8.5");
     f.type("edttszxf", "7.");
     f.type("edthyzjf", ".5");
-    f.type("edtqtf", "0.125");
+    f.type("edtqtf", "0.12");
     QCOMPARE(f.caption("pnlhj"), QStringLiteral("28.12"));
     QCOMPARE(f.caption("pnlhjdx"), QStringLiteral("贰拾捌元壹角贰分"));
 
@@ -138,12 +138,12 @@ void TestOutpatient::fullReceiptFromKeysToPaper() {
         QCOMPARE(row[0].toString(), QString::number(r + 1).rightJustified(10, '0'));
         QCOMPARE(row[1].toString(), QStringLiteral("O'Neil 张"));
         QCOMPARE(row[2].toString(), QStringLiteral("2016-07-06"));
-        const double amounts[] = {12, 8.5, 7, 0.5, 0, 0, 0.125, 28.12};
+        const double amounts[] = {12, 8.5, 7, 0.5, 0, 0, 0.12, 28.12};
         for (int c = 0; c < 8; ++c)
             QCOMPARE(row[3 + c].toDouble(), amounts[c]);
     }
     // The fields keep the receipt after printing.
-    QCOMPARE(f.text("edtqtf"), QStringLiteral("0.125"));
+    QCOMPARE(f.text("edtqtf"), QStringLiteral("0.12"));
 }
 
 void TestOutpatient::answerNoChangesNothing() {
@@ -194,6 +194,28 @@ void TestOutpatient::failuresStoreNothing_data() {
     QTest::newRow("receipt table gone")
         << Setup([](ReceiptFixture& f) { rawExec(f.storePath(), "drop table tmz"); })
         << "保存数据失败";
+    // The row and its counter go together or not at all.
+    QTest::newRow("counter table gone")
+        << Setup([](ReceiptFixture& f) { rawExec(f.storePath(), "drop table tnum"); })
+        << "保存数据失败";
+    // What is stored is what prints.
+    QTest::newRow("negative amount") << amount("-5") << "手术费：金额不能为负数";
+    QTest::newRow("three decimals") << amount("0.125") << "手术费：金额最多两位小数";
+    QTest::newRow("tiny exponent") << amount("1e-3") << "手术费：金额最多两位小数";
+    QTest::newRow("amount beyond the capitals")
+        << amount("10000000000000")
+        << "手术费：金额超出收据能打印的范围（最多 9999999999999.99）";
+    QTest::newRow("total beyond the capitals") << Setup([](ReceiptFixture& f) {
+        f.edit("edtssf")->setText("5000000000000");
+        f.edit("edtxyf")->setText("5000000000000");
+    }) << "合计：金额超出收据能打印的范围（最多 9999999999999.99）";
+    QTest::newRow("typed number already stored") << Setup([](ReceiptFixture& f) {
+        rawExec(f.storePath(), "insert into tmz(num) values('0000000500')");
+        f.edit("edtno")->setText("500");
+    }) << "票号 0000000500 已被使用，收据没有保存";
+    QTest::newRow("number of eleven digits")
+        << Setup([](ReceiptFixture& f) { f.edit("edtno")->setText("10000000000"); })
+        << "''10000000000'' is not a valid integer value.";
 }
 
 void TestOutpatient::failuresStoreNothing() {
@@ -210,23 +232,29 @@ void TestOutpatient::failuresStoreNothing() {
     QVERIFY2(f.answerer->texts().last().startsWith(message),
              qPrintable(f.answerer->texts().last()));
     QVERIFY(f.answerer->previews().isEmpty());
-    QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz").toInt(), 0);
+    QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz where name is not null").toInt(),
+             0);
     QCOMPARE(counter(f), 0);
     QCOMPARE(f.text("edtno"), numberBefore);
     QCOMPARE(f.text("edtzyf"), QStringLiteral("12"));
 }
 
-void TestOutpatient::failuresAfterTheRowAreReported() {
-    // The counter table is gone: the row is stored, both numbering messages follow, the
-    // number field ends empty and the receipt still prints.
+// Another desk stored the proposed number meanwhile: the receipt takes the next free number,
+// the cashier is told once, and the print shows the number stored.
+void TestOutpatient::proposalTakenMeanwhileTakesTheNextNumber() {
     ReceiptFixture f;
-    rawExec(f.storePath(), "drop table tnum");
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000001"));
+    rawExec(f.storePath(), "insert into tmz(num,name) values('0000000001','other desk')");
+    rawExec(f.storePath(), "update tnum set num=1 where itype=0");
+    f.type("edtzyf", "3");
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnPrint");
-    QCOMPARE(f.answerer->texts(), QStringList({"确定要打印吗?", "更新编号失败", "自动编号失败"}));
-    QCOMPARE(storedRows(f).size(), 1);
-    QCOMPARE(f.text("edtno"), QString());
-    QCOMPARE(f.answerer->previewText("edtno"), QStringLiteral("0000000001"));
+    QCOMPARE(f.answerer->texts(),
+             QStringList({"确定要打印吗?", "票号 0000000001 已被使用，本张收据改用 0000000002"}));
+    QCOMPARE(f.answerer->previewText("edtno"), QStringLiteral("0000000002"));
+    QCOMPARE(storedRows(f).last().first().toString(), QStringLiteral("0000000002"));
+    QCOMPARE(counter(f), 2);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000003"));
 }
 
 void TestOutpatient::typedNumberMovesTheCounter() {
@@ -238,12 +266,13 @@ void TestOutpatient::typedNumberMovesTheCounter() {
     QCOMPARE(counter(f), 500);
     QCOMPARE(f.text("edtno"), QStringLiteral("0000000501"));
 
-    // A lower number moves the counter back.
+    // A lower number is stored as typed; the counter never moves back.
     f.type("edtno", "7");
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnPrint");
-    QCOMPARE(counter(f), 7);
-    QCOMPARE(f.text("edtno"), QStringLiteral("0000000008"));
+    QCOMPARE(storedRows(f).last().first().toString(), QStringLiteral("7"));
+    QCOMPARE(counter(f), 500);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000501"));
 }
 
 void TestOutpatient::keyFilterOnTheRealFields() {

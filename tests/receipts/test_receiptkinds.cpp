@@ -59,6 +59,7 @@ class TestReceiptKinds : public QObject {
 private slots:
     void statements_data();
     void statements();
+    void boundValues();
     void storedInANewStore_data();
     void storedInANewStore();
     void fills();
@@ -78,16 +79,15 @@ void TestReceiptKinds::statements_data() {
     QTest::newRow("outpatient")
         << "outpatient"
         << "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
-           "values('0000000042','O''Neil','2016-07-06',8.5,0,1.25,0,0,0,2,11.75)"
+           "values(?,?,?,?,?,?,?,?,?,?,?)"
         << "select num as NO,name as 姓名,strftime('%Y-%m-%d',operdate) 日期,zyf 中药费,"
            "xyf 西药费,tszxf 透视照像费,hyzjf 化验针炙费,czzsf 处置注射费,ssf 手术费,qtf 其他,"
            "hj 合计 from tmz where 1=1 ";
     QTest::newRow("inpatient")
         << "inpatient"
         << "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,"
-           "hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) values('0000000007',"
-           "'Z01','张三','红星厂','2016-07-01','2016-07-06',5,0,0,0,0,0,0,0,0,0,0,0,10.5,0,0,"
-           "10.50,20,10.5,9.50,'现金','2016-07-06','王五')"
+           "hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) "
+           "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
         << "select num,zyh,name,dw,strftime('%Y-%m-%d',zyrq) zyrq,strftime('%Y-%m-%d',cyrq) "
            "cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,"
            "ytk,zffs,strftime('%Y-%m-%d',jsrq) jsrq,jsy from tzy where 1=1 ";
@@ -97,8 +97,25 @@ void TestReceiptKinds::statements() {
     QFETCH(QString, kind);
     QFETCH(QString, insert);
     QFETCH(QString, search);
-    QCOMPARE(insertStatement(kindNamed(kind), receiptOf(kind)), insert);
+    const store::ReceiptRow row = receiptRow(kindNamed(kind), receiptOf(kind));
+    QCOMPARE(store::insertStatement(row), insert);
+    QCOMPARE(row.values.first().toString(), receiptOf(kind).first());
+    QCOMPARE(row.numberColumn, 0);
     QCOMPARE(searchStatementBase(kindNamed(kind)), search);
+}
+
+// Texts go as typed, amounts as their two-decimal text, the days as their digits.
+void TestReceiptKinds::boundValues() {
+    const store::ReceiptRow outpatient = receiptRow(outpatientKind(), outpatientReceipt());
+    QCOMPARE(outpatient.values, QVariantList({"0000000042", "O'Neil", "2016-07-06", "8.50", "0.00",
+                                              "1.25", "0.00", "0.00", "0.00", "2.00", "11.75"}));
+    ReceiptValues values = inpatientReceipt();
+    values[6] = " 5 ";
+    const store::ReceiptRow inpatient = receiptRow(inpatientKind(), values);
+    QCOMPARE(inpatient.values.size(), 28);
+    QCOMPARE(inpatient.values[6], QVariant("5"));
+    QCOMPARE(inpatient.values[18], QVariant("10.50"));
+    QCOMPARE(inpatient.values[25], QVariant("现金"));
 }
 
 void TestReceiptKinds::storedInANewStore_data() {
@@ -115,7 +132,12 @@ void TestReceiptKinds::storedInANewStore() {
     QTemporaryDir dir;
     store::ReceiptConnection connection(store::StoreLocation::sqliteFile(dir.filePath("r.db")));
     store::StoreQuery query("qry_Tmp", &connection);
-    QCOMPARE(store::runSql(query, connection, insertStatement(k, receiptOf(kind)), true), 1);
+    const ReceiptValues receipt = receiptOf(kind);
+    QCOMPARE(
+        int(store::saveReceipt(connection, receiptRow(k, receipt),
+                               store::parseReceiptNumber(receipt.first()), receipt.first(), true)
+                .result),
+        int(store::SaveOutcome::Stored));
     QCOMPARE(store::runSql(query, connection, searchStatementBase(k), false), 1);
     const ReceiptValues values = receiptOf(kind);
     for (const ReceiptField& field : k.fields) {
@@ -204,6 +226,10 @@ void TestReceiptKinds::checksBeforeStoring_data() {
                             << "edtno"
                             << "12a"
                             << "''12a'' is not a valid integer value";
+    QTest::newRow("number of eleven digits") << "outpatient"
+                                             << "edtno"
+                                             << "12345678901"
+                                             << "''12345678901'' is not a valid integer value";
     QTest::newRow("fee") << "outpatient"
                          << "edtxyf"
                          << "1.2.3"

@@ -4,7 +4,6 @@
 #include "store/receiptconnection.h"
 #include "store/storequery.h"
 #include "widgets/dialogs.h"
-#include "widgets/guard.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,9 +57,6 @@ private slots:
     void nextNumberFromCounter();
     void missingCounterRowGivesZerosSilently();
     void failingSelectReportsAndGivesEmpty();
-    void saveNumberSetsCounterOfItsKind();
-    void saveNumberReportsFailedUpdate();
-    void conversionErrorReachesErrorBoxBeforeAnyStatement();
 };
 
 void TestNumbering::padding_data() {
@@ -89,36 +85,36 @@ void TestNumbering::padding() {
 void TestNumbering::conversion_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("value");
-    QTest::newRow("padded") << "0000000042" << true << 42;
-    QTest::newRow("plain") << "500" << true << 500;
-    QTest::newRow("leading blanks") << "  7" << true << 7;
-    QTest::newRow("plus") << "+8" << true << 8;
-    QTest::newRow("minus") << "-9" << true << -9;
-    QTest::newRow("largest") << "2147483647" << true << 2147483647;
-    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
-    QTest::newRow("empty") << "" << false << 0;
-    QTest::newRow("sign only") << "-" << false << 0;
-    QTest::newRow("beyond range") << "2147483648" << false << 0;
-    QTest::newRow("far beyond range") << "99999999999999999999999" << false << 0;
-    QTest::newRow("fraction") << "4.5" << false << 0;
-    QTest::newRow("trailing blank") << "42 " << false << 0;
-    QTest::newRow("trailing letters") << "42abc" << false << 0;
-    QTest::newRow("hex") << "$2A" << false << 0;
-    QTest::newRow("full-width digits") << "４２" << false << 0;
-    QTest::newRow("blank after sign") << "- 4" << false << 0;
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("padded") << "0000000042" << true << qint64(42);
+    QTest::newRow("plain") << "500" << true << qint64(500);
+    QTest::newRow("leading blanks") << "  7" << true << qint64(7);
+    QTest::newRow("plus") << "+8" << true << qint64(8);
+    QTest::newRow("beyond 32 bits") << "2147483648" << true << qint64(2147483648);
+    QTest::newRow("ten nines") << "9999999999" << true << qint64(9999999999);
+    QTest::newRow("eleven digits") << "10000000000" << false << qint64(0);
+    QTest::newRow("minus") << "-9" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("sign only") << "+" << false << qint64(0);
+    QTest::newRow("far beyond range") << "99999999999999999999999" << false << qint64(0);
+    QTest::newRow("fraction") << "4.5" << false << qint64(0);
+    QTest::newRow("trailing blank") << "42 " << false << qint64(0);
+    QTest::newRow("trailing letters") << "42abc" << false << qint64(0);
+    QTest::newRow("hex") << "$2A" << false << qint64(0);
+    QTest::newRow("full-width digits") << "４２" << false << qint64(0);
+    QTest::newRow("blank after sign") << "+ 4" << false << qint64(0);
 }
 
 void TestNumbering::conversion() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
-    QFETCH(int, value);
+    QFETCH(qint64, value);
     if (valid) {
-        QCOMPARE(toInt32(text), value);
+        QCOMPARE(parseReceiptNumber(text), value);
         return;
     }
     try {
-        toInt32(text);
+        parseReceiptNumber(text);
         QFAIL("no conversion error");
     } catch (const IntegerConversionError& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
@@ -129,8 +125,6 @@ void TestNumbering::conversion() {
 void TestNumbering::statements() {
     QCOMPARE(nextNumberStatement(0),
              QStringLiteral("select num+1 as num from tnum where itype= 0"));
-    QCOMPARE(saveNumberStatement(42, 0), QStringLiteral("update tnum set num=42 where itype=0"));
-    QCOMPARE(saveNumberStatement(-3, 1), QStringLiteral("update tnum set num=-3 where itype=1"));
 }
 
 void TestNumbering::nextNumberFromCounter_data() {
@@ -160,8 +154,6 @@ void TestNumbering::missingCounterRowGivesZerosSilently() {
     QVERIFY(rawExec(f.path, "delete from tnum where itype=1"));
     ModalAnswerer answerer;
     QCOMPARE(f.numbering.next(1), QStringLiteral("0000000000"));
-    f.numbering.save("0000000000", 1);
-    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000000"));
     QVERIFY(answerer.seen().isEmpty());
 }
 
@@ -173,42 +165,6 @@ void TestNumbering::failingSelectReportsAndGivesEmpty() {
     QCOMPARE(answerer.texts(), QStringList{"自动编号失败"});
     QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(answerer.seen().first().title, widgets::applicationTitle());
-}
-
-void TestNumbering::saveNumberSetsCounterOfItsKind() {
-    NumberingFixture f;
-    f.numbering.save("500", 0);
-    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000501"));
-    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000001"));
-
-    // A lower number moves the counter back.
-    f.numbering.save("  0000000007", 0);
-    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000008"));
-    f.numbering.save("21", 1);
-    QCOMPARE(f.numbering.next(1), QStringLiteral("0000000022"));
-    QCOMPARE(f.numbering.next(0), QStringLiteral("0000000008"));
-}
-
-void TestNumbering::saveNumberReportsFailedUpdate() {
-    NumberingFixture f;
-    QVERIFY(rawExec(f.path, "drop table tnum"));
-    ModalAnswerer answerer;
-    f.numbering.save("5", 0);
-    QCOMPARE(answerer.texts(), QStringList{"更新编号失败"});
-}
-
-void TestNumbering::conversionErrorReachesErrorBoxBeforeAnyStatement() {
-    NumberingFixture f;
-    ModalAnswerer answerer;
-    bool after = false;
-    widgets::guarded([&] {
-        f.numbering.save("", 0);
-        after = true;
-    });
-    QVERIFY(!after);
-    QCOMPARE(answerer.texts(), QStringList{"'''' is not a valid integer value."});
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
-    QCOMPARE(rawScalar(f.path, "select num from tnum where itype=0").toInt(), 0);
 }
 
 QTEST_MAIN(TestNumbering)

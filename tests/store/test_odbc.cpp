@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
+#include "rawstore.h"
+#include "receipts/receipttemplates.h"
 #include "store/receiptconnection.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,7 +66,7 @@ class TestOdbc : public QObject {
 private slots:
     void initTestCase();
     void statementsRunThroughDataSource();
-    void windowNumbersThroughDataSource();
+    void windowSavesThroughDataSource();
     void unknownDataSourceIsReported();
 };
 
@@ -94,14 +97,29 @@ void TestOdbc::statementsRunThroughDataSource() {
     QCOMPARE(runSql(query, con, "delete from tmz", true), 2);
 }
 
-void TestOdbc::windowNumbersThroughDataSource() {
+// A receipt printed through the data source: its values bound, its row and counter in one
+// transaction, the next number proposed.
+void TestOdbc::windowSavesThroughDataSource() {
+    QTemporaryDir workplace;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workplace.path());
+    receipts::installShippedTemplates(QDir(workplace.path()));
     ModalAnswerer answerer;
     app::TfrmMain window(StoreLocation::odbcDataSource("sqlite3"));
     window.show();
     QTRY_COMPARE(window.findChild<QLineEdit*>("edtno")->text(), QStringLiteral("0000000001"));
-    window.SaveNumber("0000000041");
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000042"));
-    QVERIFY(answerer.seen().isEmpty());
+    window.findChild<QLineEdit*>("edtname")->setText("O'Brien");
+    window.findChild<QLineEdit*>("edtzyf")->setText("7.5");
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QPushButton*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.texts(), QStringList{"确定要打印吗?"});
+    QCOMPARE(answerer.previewText("edtname"), QStringLiteral("O'Brien"));
+    QCOMPARE(window.findChild<QLineEdit*>("edtno")->text(), QStringLiteral("0000000002"));
+    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000002"));
+    const QList<QVariantList> rows = rawRows(setup->dbPath, "select num,name,zyf,hj from tmz");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first(), QVariantList({"0000000001", "O'Brien", 7.5, 7.5}));
+    QDir::setCurrent(previous);
 }
 
 void TestOdbc::unknownDataSourceIsReported() {

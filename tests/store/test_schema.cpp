@@ -3,7 +3,9 @@
 #include "store/storequery.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,9 @@ class TestSchema : public QObject {
 private slots:
     void newStoreHasTablesAndCounters();
     void existingStoreIsNotAltered();
+    void badStoresAreNamed_data();
+    void badStoresAreNamed();
+    void twoCopiesLayOutOneMissingStore();
     void emptyFileIsLaidOut();
     void idsKeepIncreasingAfterDeletes();
 };
@@ -78,13 +83,79 @@ void TestSchema::existingStoreIsNotAltered() {
 
     {
         ReceiptConnection con(StoreLocation::sqliteFile(path));
-        QVERIFY(con.open());
+        QVERIFY(!con.open());
+        QCOMPARE(con.lastError(), path + " 不是收据数据库：缺少表 tmz");
         StoreQuery query(QStringLiteral("q"), &con);
         // The store lacks the receipt tables: statements on them fail instead of creating them.
         QCOMPARE(runSql(query, con, "select num+1 as num from tnum where itype= 0", false),
                  StatementFailed);
     }
     QCOMPARE(fileHash(path), before);
+}
+
+void TestSchema::badStoresAreNamed_data() {
+    QTest::addColumn<QByteArray>("content"); // what the file holds; "dir" makes a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << QByteArray(4096, '\x5a')
+                                  << "不是收据数据库：文件不是 SQLite 数据库";
+    QTest::newRow("a folder") << QByteArray("dir") << "是一个文件夹，不是收据数据库";
+    QTest::newRow("a receipt table without a fee column")
+        << QByteArray("create table tmz(id integer primary key, num, name, operdate)")
+        << "不是收据数据库：表 tmz 缺少列 zyf";
+}
+
+// A store that is no receipt store is named with the reason, in one message, and left as it is.
+void TestSchema::badStoresAreNamed() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("receipts.db");
+    if (content == "dir") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (content.startsWith("create")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QString::fromUtf8(content)));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("setup");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? fileHash(path) : QByteArray();
+    ReceiptConnection con(StoreLocation::sqliteFile(path));
+    QVERIFY(!con.open());
+    QCOMPARE(con.lastError(), path + " " + reason);
+    if (!before.isEmpty())
+        QCOMPARE(fileHash(path), before);
+}
+
+// Two copies started at once on a store that does not exist yet both come up on one store.
+void TestSchema::twoCopiesLayOutOneMissingStore() {
+    for (int run = 0; run < 10; ++run) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("receipts.db");
+        QList<QProcess*> copies;
+        for (int c = 0; c < 2; ++c) {
+            auto* copy = new QProcess(this);
+            copy->start(QCoreApplication::applicationDirPath() + "/receipt_saver", {path, "1"});
+            copies << copy;
+        }
+        for (QProcess* copy : copies) {
+            QVERIFY(copy->waitForFinished(30000));
+            QCOMPARE(copy->readAllStandardError(), QByteArray());
+            QCOMPARE(copy->exitCode(), 0);
+            delete copy;
+        }
+        ReceiptConnection con(StoreLocation::sqliteFile(path));
+        QVERIFY(con.open());
+        StoreQuery query(QStringLiteral("q"), &con);
+        QCOMPARE(runSql(query, con, "select * from tnum", false), 2);
+        QCOMPARE(runSql(query, con, "select * from tmz", false), 2);
+    }
 }
 
 void TestSchema::emptyFileIsLaidOut() {

@@ -1,0 +1,96 @@
+#include "store/receiptsave.h"
+
+#include "store/numbering.h"
+#include "store/receiptconnection.h"
+#include "store/storeerror.h"
+#include "store/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+
+namespace {
+
+// Runs one statement with its bound values; throws StoreError when it fails.
+QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw StoreError(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(query.lastError().text());
+    return query;
+}
+
+qint64 scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+    QSqlQuery query = run(db, statement, values);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+// The whole transaction; throws StoreError on any failure, leaving the rollback to the caller.
+SaveOutcome store(const QSqlDatabase& db, ReceiptRow& row, qint64 number, const QString& numberText,
+                  bool proposed) {
+    SaveOutcome outcome;
+    outcome.number = number;
+    outcome.numberText = numberText;
+    const QString table = row.table;
+    const bool taken =
+        scalar(db,
+               QStringLiteral("select count(*) from %1 where cast(num as integer)=?").arg(table),
+               {number}) > 0;
+    if (taken) {
+        if (!proposed) {
+            outcome.result = SaveOutcome::NumberTaken;
+            return outcome;
+        }
+        const qint64 counter = scalar(
+            db, QStringLiteral("select coalesce(num,0) from tnum where itype=?"), {row.kind});
+        const qint64 stored = scalar(
+            db, QStringLiteral("select coalesce(max(cast(num as integer)),0) from %1").arg(table),
+            {});
+        outcome.number = std::max(counter, stored) + 1;
+        outcome.numberText = padReceiptNumber(QString::number(outcome.number));
+        outcome.renumbered = true;
+    }
+    row.values[row.numberColumn] = outcome.numberText;
+    run(db, insertStatement(row), row.values);
+    run(db, QStringLiteral("update tnum set num=max(coalesce(num,0),?) where itype=?"),
+        {outcome.number, row.kind});
+    outcome.result = SaveOutcome::Stored;
+    return outcome;
+}
+
+} // namespace
+
+QString insertStatement(const ReceiptRow& row) {
+    QStringList marks;
+    for (qsizetype i = 0; i < row.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
+                        const QString& numberText, bool proposed) {
+    SaveOutcome failed;
+    if (!connection.open()) {
+        failed.error = connection.lastError();
+        return failed;
+    }
+    Transaction transaction(connection);
+    try {
+        transaction.begin();
+        SaveOutcome outcome = store(connection.database(), row, number, numberText, proposed);
+        if (outcome.result == SaveOutcome::Stored)
+            transaction.commit();
+        return outcome;
+    } catch (const StoreError& error) {
+        failed.error = QString::fromUtf8(error.what());
+        return failed;
+    }
+}
+
+} // namespace store

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace store {
+
+class ReceiptConnection;
+
+// One receipt row to store: the kind's counter row (itype) and table, the columns and their
+// values in the order of the insert statement, and which of them holds the receipt number.
+struct ReceiptRow {
+    int kind = 0;
+    QString table;
+    QStringList columns;
+    QVariantList values;
+    int numberColumn = 0;
+};
+
+// "insert into <table>(<columns>) values(?,…)": every value is bound, none is ever part of
+// the statement's text.
+QString insertStatement(const ReceiptRow& row);
+
+struct SaveOutcome {
+    enum Result {
+        Stored,      // the row and the counter are committed
+        NumberTaken, // the typed number is already stored for the kind; nothing was stored
+        Failed,      // the store refused; nothing was stored
+    };
+    Result result = Failed;
+    qint64 number = 0;       // the number the row was stored under (or found taken)
+    QString numberText;      // as stored: the typed text, or the padded new number
+    bool renumbered = false; // the proposed number had been stored by another desk
+    QString error;           // Failed: the store's own text
+};
+
+// Stores one receipt and moves its kind's counter in one transaction (on SQLite "begin
+// immediate", so two desks take turns): after a crash at any instant either both are stored
+// or neither. `number` is the receipt number the page holds and `numberText` its text;
+// `proposed` says it is still the number the program proposed. Numbers compare as numbers
+// within the kind's table. A proposed number another desk has stored meanwhile is replaced
+// by the next free one (above both the counter and every stored number); a typed number that
+// is already stored stores nothing. The counter becomes the larger of itself and the number.
+SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
+                        const QString& numberText, bool proposed);
+
+} // namespace store

@@ -1,0 +1,53 @@
+#include "store/transaction.h"
+
+#include "store/receiptconnection.h"
+#include "store/sqlitehandle.h"
+#include "store/storeerror.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+
+namespace {
+
+void exec(const QSqlDatabase& db, const QString& statement) {
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw StoreError(query.lastError().text());
+}
+
+} // namespace
+
+Transaction::~Transaction() {
+    if (!m_open)
+        return;
+    QSqlDatabase db = m_connection.database();
+    if (sqliteHandle(db)) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("rollback"));
+    } else {
+        db.rollback();
+    }
+}
+
+void Transaction::begin() {
+    m_connection.finishPendingReads();
+    QSqlDatabase db = m_connection.database();
+    if (sqliteHandle(db))
+        exec(db, QStringLiteral("begin immediate"));
+    else if (!db.transaction())
+        throw StoreError(db.lastError().text());
+    m_open = true;
+}
+
+void Transaction::commit() {
+    QSqlDatabase db = m_connection.database();
+    if (sqliteHandle(db))
+        exec(db, QStringLiteral("commit"));
+    else if (!db.commit())
+        throw StoreError(db.lastError().text());
+    m_open = false;
+}
+
+} // namespace store

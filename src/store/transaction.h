@@ -1,0 +1,27 @@
+#pragma once
+
+namespace store {
+
+class ReceiptConnection;
+
+// One write transaction on the receipt store's connection. begin() first completes the
+// searches still fetching on the connection (a command never changes rows a search is
+// reading), then starts the transaction: on SQLite "begin immediate", which takes the write
+// lock at once and waits for another desk's lock as any statement does. A transaction not
+// committed is rolled back when it ends. Failures throw StoreError.
+class Transaction {
+public:
+    explicit Transaction(ReceiptConnection& connection) : m_connection(connection) {}
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void begin();
+    void commit();
+
+private:
+    ReceiptConnection& m_connection;
+    bool m_open = false;
+};
+
+} // namespace store
