@@ -4,6 +4,8 @@
 #include "receipts/receiptrecord.h"
 #include "records/searchstatement.h"
 #include "widgets/controls.h"
+#include "store/literals.h"
+#include "widgets/dialogs.h"
 #include "widgets/focusmove.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
@@ -139,6 +141,15 @@ void SearchPage::clearFilters() {
 }
 
 void SearchPage::search() {
+    // A filter goes into the statement as a quoted text, which only valid characters can be.
+    for (std::size_t i = 0; i < m_filters.size(); ++i) {
+        if (!store::isStorableText(m_filters[i]->text())) {
+            QString label = m_layout.filters[i].labelText;
+            label.remove(QStringLiteral("："));
+            widgets::showMessage(QStringLiteral("%1含有无法查询的字符").arg(label));
+            return;
+        }
+    }
     m_runQuery(statement());
 }
 

@@ -54,7 +54,8 @@ public:
     // The statement the filters give now.
     QString statement() const;
     // The click of "查询": runs statement() on the page's query; a failure leaves the grid
-    // empty and says nothing.
+    // empty and says nothing. A filter holding a control character or a broken surrogate is
+    // named in a message and nothing runs.
     void search();
     // Empties the filter fields (the reset for the next receipt).
     void clearFilters();

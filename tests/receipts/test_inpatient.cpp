@@ -4,11 +4,22 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QInputMethodEvent>
 
 namespace {
 
 const QStringList feeFields{"cwf", "xyf", "zcy", "zcaoy", "jcf",    "zlf", "fsf",
                             "ssf", "hyf", "sxf", "syf",   "zhenlf", "hlf", "qtzl"};
+
+// Text committed into a field the way an input method or a paste delivers it, past the keys.
+void commit(ReceiptFixture& f, const char* field, const QString& text) {
+    QLineEdit* edit = f.edit(field);
+    edit->setFocus();
+    edit->selectAll();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &event);
+}
 
 QDateEdit* picker(ReceiptFixture& f, const char* name) {
     return f.window->findChild<QDateEdit*>(name);
@@ -31,6 +42,8 @@ private slots:
     void emptyLengthOfStayBecomesZero();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
+    void hostileTexts_data();
+    void hostileTexts();
 };
 
 void TestInpatient::lengthOfStay_data() {
@@ -234,6 +247,61 @@ void TestInpatient::failuresStoreNothing() {
     QCOMPARE(storedCount(f), 0);
     QCOMPARE(rawScalar(f.storePath(), "select num from tnum where itype=1").toInt(), 0);
     QVERIFY(f.answerer->previews().isEmpty());
+}
+
+void TestInpatient::hostileTexts_data() {
+    // A whole second receipt written as SQL, the way a forged row would be smuggled in.
+    const QString forged = QStringLiteral(
+        "x',1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,999999,0,0,0,'','2016-07-06','');insert into "
+        "tzy(num,name,hj) values('9',char(70,79,82,71,69,68),999999);--");
+    QTest::addColumn<QString>("zyh");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dw");
+    QTest::addColumn<QString>("message"); // empty: stored as typed
+    QTest::newRow("lone high surrogate ends 住院号, SQL in 姓名")
+        << QStringLiteral("Z01") + QChar(0xD800) << forged << "厂"
+        << "住院号含有无法保存的字符";
+    QTest::newRow("NUL in 姓名") << "Z01" << QStringLiteral("张") + QChar(0) + QStringLiteral("三")
+                                 << "厂"
+                                 << "姓名含有无法保存的字符";
+    QTest::newRow("lone low surrogate in 单位")
+        << "Z01"
+        << "张三" << QStringLiteral("红") + QChar(0xDC00) << "单位含有无法保存的字符";
+    QTest::newRow("escape character in 单位")
+        << "Z01"
+        << "张三" << QStringLiteral("厂\x1b[2J") << "单位含有无法保存的字符";
+    QTest::newRow("SQL with char() is only a name") << "Z01" << forged << "厂" << QString();
+    QTest::newRow("a paired surrogate is a character") << QStringLiteral("Z\U00020000") << "𠀀"
+                                                       << "厂" << QString();
+}
+
+// One print stores one row or none, never two, and nothing the cashier did not type.
+void TestInpatient::hostileTexts() {
+    QFETCH(QString, zyh);
+    QFETCH(QString, name);
+    QFETCH(QString, dw);
+    QFETCH(QString, message);
+    ReceiptFixture f;
+    f.choosePage(1);
+    commit(f, "EDtzyh", zyh);
+    commit(f, "EDtzyname", name);
+    commit(f, "EDtzydw", dw);
+    QCOMPARE(f.text("EDtzyname"), name);
+    f.type("cwf", "10");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrintzy");
+    const QList<QVariantList> rows = rawRows(f.storePath(), "select zyh,name,dw,hj from tzy");
+    if (message.isEmpty()) {
+        QCOMPARE(f.answerer->texts(), QStringList{"确定要打印吗?"});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first(), QVariantList({zyh, name, dw, 10}));
+        QCOMPARE(f.answerer->previewText("edtzyname"), name);
+    } else {
+        QCOMPARE(f.answerer->texts(), QStringList({"确定要打印吗?", message}));
+        QCOMPARE(rows.size(), 0);
+        QVERIFY(f.answerer->previews().isEmpty());
+        QCOMPARE(f.text("EDtzyno"), QStringLiteral("0000000001"));
+    }
 }
 
 QTEST_MAIN(TestInpatient)

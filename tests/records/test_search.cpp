@@ -52,6 +52,7 @@ private slots:
     void gridKeepsItsRows();
     void failedSearchEmptiesGrid();
     void enterNeverSearches();
+    void filterThatCannotBeQuotedIsNamed();
     void clearAllData();
     void clearAnsweredNo();
     void largeResultIsExactWhileFetching();
@@ -247,6 +248,19 @@ void TestSearch::enterNeverSearches() {
     QTest::keyClick(f.edit("EDzyh"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(),
              static_cast<QWidget*>(f.window->findChild<QTabWidget*>("pgc1")->tabBar()));
+}
+
+void TestSearch::filterThatCannotBeQuotedIsNamed() {
+    ReceiptFixture f;
+    addInpatient(f.storePath(), "0000000001", "张三", "Z1");
+    f.choosePage(3);
+    f.click("btnzyquery");
+    auto* grid = f.window->findChild<QTableView*>("dbgrd1");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    f.edit("EDzyh")->setText(QStringLiteral("Z1' or 1=1 --") + QChar(0xD800));
+    f.click("btnzyquery");
+    QCOMPARE(f.answerer->texts(), QStringList{"住院号含有无法查询的字符"});
+    QCOMPARE(grid->model()->rowCount(), 1);
 }
 
 void TestSearch::clearAllData() {
