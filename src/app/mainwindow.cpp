@@ -6,6 +6,7 @@
 #include "receipts/receipttemplates.h"
 #include "records/searchpage.h"
 #include "records/settingspage.h"
+#include "store/backup.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptsave.h"
@@ -91,7 +92,12 @@ void TfrmMain::buildPages() {
                                     [this](const QString& sql) { RunSql(sql, false, m_adomz); });
     m_ts4 = new records::SearchPage(records::SearchPageLayout::inpatient(), m_adozy,
                                     [this](const QString& sql) { RunSql(sql, false, m_adozy); });
-    m_ts5 = new records::SettingsPage([this](const QString& sql) { RunSql(sql, true); });
+    m_ts5 = new records::SettingsPage(*m_con1);
+    // A restored store counts on: each receipt page proposes the restored next number.
+    connect(m_ts5, &records::SettingsPage::storeRestored, this, widgets::guard([this] {
+                for (receipts::ReceiptPage* page : receiptPages())
+                    page->proposeNumber(GetNextNumber(page->kind().itype));
+            }));
     connect(m_ts5->btnReport(), &QPushButton::clicked, this,
             widgets::guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
     connect(m_ts5->btnReportZY(), &QPushButton::clicked, this,
@@ -152,8 +158,13 @@ void TfrmMain::openStore() {
     m_con1->setStoreCreatedHandler([] { receipts::installShippedTemplates(QDir::current()); });
     // A store that cannot be reached is reported; the window still opens and every later
     // statement tries to open the connection again.
-    if (!m_con1->open())
+    if (!m_con1->open()) {
         widgets::showStandardErrorBox(m_con1->lastError());
+        return;
+    }
+    // The first start of a day keeps a copy of the store of the day before.
+    if (const QString error = store::dailyBackup(*m_con1, QDate::currentDate()); !error.isEmpty())
+        widgets::showMessage(QStringLiteral("自动备份失败：%1").arg(error));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

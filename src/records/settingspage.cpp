@@ -1,35 +1,128 @@
 #include "records/settingspage.h"
 
+#include "store/backup.h"
+#include "store/receiptconnection.h"
+#include "store/transaction.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
+#include <QDateTime>
+#include <QFileDialog>
 #include <QPushButton>
 
 namespace records {
 
+namespace {
+
+const QString backupFilter = QStringLiteral("收据数据库 (*.db)");
+
+} // namespace
+
 const QString SettingsPage::clearQuestion =
     QStringLiteral("数据清空后将无法找回,确定要清空所有数据吗?");
 
-SettingsPage::SettingsPage(RunCommand runCommand, QWidget* parent)
-    : widgets::Page(QStringLiteral("ts5"), parent), m_runCommand(std::move(runCommand)) {
+SettingsPage::SettingsPage(store::ReceiptConnection& connection, QWidget* parent)
+    : widgets::Page(QStringLiteral("ts5"), parent), m_connection(connection) {
     m_btndel = widgets::placeButton(this, QStringLiteral("btndel"), QStringLiteral("清空数据"), 22,
                                     17, 155, 31);
     m_btnReport = widgets::placeButton(this, QStringLiteral("btnReport"),
                                        QStringLiteral("报表设计（门诊）"), 22, 65, 155, 31);
     m_btnReportZY = widgets::placeButton(this, QStringLiteral("btnReportZY"),
                                          QStringLiteral("报表设计（住院）"), 22, 113, 155, 31);
+    m_btnbackup = widgets::placeButton(this, QStringLiteral("btnbackup"),
+                                       QStringLiteral("备份数据"), 22, 161, 155, 31);
+    m_btnrestore = widgets::placeButton(this, QStringLiteral("btnrestore"),
+                                        QStringLiteral("恢复数据"), 22, 209, 155, 31);
     setTabOrder(m_btndel, m_btnReport);
     setTabOrder(m_btnReport, m_btnReportZY);
+    setTabOrder(m_btnReportZY, m_btnbackup);
+    setTabOrder(m_btnbackup, m_btnrestore);
     connect(m_btndel, &QPushButton::clicked, this, widgets::guard([this] { btndelClick(); }));
+    connect(m_btnbackup, &QPushButton::clicked, this, widgets::guard([this] { btnbackupClick(); }));
+    connect(m_btnrestore, &QPushButton::clicked, this,
+            widgets::guard([this] { btnrestoreClick(); }));
+}
+
+std::optional<QString> SettingsPage::backupBeside(QString* error) {
+    const QString path = store::newBackupPath(store::backupFolder(m_connection.location()),
+                                              QDateTime::currentDateTime());
+    *error = store::backupStore(m_connection, path);
+    return error->isEmpty() ? std::optional<QString>(path) : std::nullopt;
 }
 
 void SettingsPage::btndelClick() {
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
-    m_runCommand(QStringLiteral("delete from tmz"));
-    m_runCommand(QStringLiteral("delete from tzy"));
-    m_runCommand(QStringLiteral("update tnum set num=1"));
+    QString error;
+    const std::optional<QString> backup = backupBeside(&error);
+    if (!backup) {
+        widgets::showMessage(QStringLiteral("数据没有清空：清空前的备份无法写入。\n") + error);
+        return;
+    }
+    error = store::runTogether(m_connection, {QStringLiteral("delete from tmz"),
+                                              QStringLiteral("delete from tzy"),
+                                              QStringLiteral("update tnum set num=1")});
+    if (!error.isEmpty()) {
+        widgets::showMessage(QStringLiteral("清空数据失败，数据没有改动：%1").arg(error));
+        return;
+    }
+    widgets::showMessage(QStringLiteral("数据已清空。清空前的数据已备份到 %1")
+                             .arg(QDir::toNativeSeparators(*backup)));
+}
+
+void SettingsPage::btnbackupClick() {
+    const QDir folder = store::backupFolder(m_connection.location());
+    folder.mkpath(QStringLiteral("."));
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("备份数据"),
+        store::newBackupPath(folder, QDateTime::currentDateTime()), backupFilter);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        path += QStringLiteral(".db");
+    // The file dialog has asked before a file is replaced.
+    const QString error = store::backupStore(m_connection, path, true);
+    widgets::showMessage(error.isEmpty()
+                             ? QStringLiteral("数据已备份到 %1").arg(QDir::toNativeSeparators(path))
+                             : QStringLiteral("备份失败：%1").arg(error));
+}
+
+void SettingsPage::btnrestoreClick() {
+    const QDir folder = store::backupFolder(m_connection.location());
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder.path(),
+                                     backupFilter + QStringLiteral(";;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    store::BackupContents contents;
+    if (const QString problem = store::inspectBackup(path, &contents); !problem.isEmpty()) {
+        widgets::showMessage(QStringLiteral("不能恢复：%1").arg(problem));
+        return;
+    }
+    const QString question =
+        QStringLiteral("用 %1 替换现有的全部数据吗?\n备份时间：%2\n门诊收据 %3 张，住院收据 %4 张\n"
+                       "现有数据会先备份。")
+            .arg(QDir::toNativeSeparators(path),
+                 contents.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(contents.outpatient)
+            .arg(contents.inpatient);
+    if (widgets::askYesNo(question, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QString backupError;
+    const std::optional<QString> backup = backupBeside(&backupError);
+    if (!backup) {
+        widgets::showMessage(QStringLiteral("数据没有恢复：现有数据的备份无法写入。\n") +
+                             backupError);
+        return;
+    }
+    if (const QString error = store::restoreStore(m_connection, path); !error.isEmpty()) {
+        widgets::showMessage(QStringLiteral("恢复失败：%1").arg(error));
+        return;
+    }
+    emit storeRestored();
+    widgets::showMessage(QStringLiteral("数据已恢复。恢复前的数据已备份到 %1")
+                             .arg(QDir::toNativeSeparators(*backup)));
 }
 
 } // namespace records

@@ -2,33 +2,52 @@
 
 #include "widgets/page.h"
 
-#include <functional>
+#include <optional>
 
 class QPushButton;
 
+namespace store {
+class ReceiptConnection;
+}
+
 namespace records {
 
-// ts5, "系统设置": clearing all data, and the two buttons that open the template designer.
+// ts5, "系统设置": clearing all data, backing the store up and restoring it, and the two
+// buttons that open the template designer.
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
-    using RunCommand = std::function<void(const QString& statement)>;
-
-    explicit SettingsPage(RunCommand runCommand, QWidget* parent = nullptr);
+    explicit SettingsPage(store::ReceiptConnection& connection, QWidget* parent = nullptr);
 
     static const QString clearQuestion;
-    // "清空数据": on Yes, every receipt goes and both counters are set to 1; the statements
-    // run one after the other whatever each gives, and nothing is reported.
+    // "清空数据": on Yes, a backup of the whole store goes to backups/ first; then every
+    // receipt goes and both counters are set to 1, all in one transaction; the message says
+    // where the backup is. A backup that cannot be written clears nothing.
     void btndelClick();
+    // "备份数据": a backup of the whole store to a file the cashier chooses.
+    void btnbackupClick();
+    // "恢复数据": replaces the store by a chosen backup, once it is found sound, the current
+    // store is backed up and the cashier confirms the backup's date and receipt counts.
+    void btnrestoreClick();
 
     QPushButton* btnReport() const { return m_btnReport; }
     QPushButton* btnReportZY() const { return m_btnReportZY; }
 
+signals:
+    // The store now holds a restored backup.
+    void storeRestored();
+
 private:
-    RunCommand m_runCommand;
+    // Writes a backup of the store into backups/ under the present moment's name: its path,
+    // or nothing with the reason in *error.
+    std::optional<QString> backupBeside(QString* error);
+
+    store::ReceiptConnection& m_connection;
     QPushButton* m_btndel;
     QPushButton* m_btnReport;
     QPushButton* m_btnReportZY;
+    QPushButton* m_btnbackup;
+    QPushButton* m_btnrestore;
 };
 
 } // namespace records

@@ -38,6 +38,7 @@ public:
         m_storeCreated = std::move(handler);
     }
     QSqlDatabase database() const;
+    const StoreLocation& location() const { return m_location; }
 
     // Queries that are still fetching a result in steps. A command completes them first, so
     // it never changes rows a search is still reading; closing abandons them.

@@ -50,4 +50,19 @@ void Transaction::commit() {
     m_open = false;
 }
 
+QString runTogether(ReceiptConnection& connection, const QStringList& statements) {
+    if (!connection.open())
+        return connection.lastError();
+    try {
+        Transaction transaction(connection);
+        transaction.begin();
+        for (const QString& statement : statements)
+            exec(connection.database(), statement);
+        transaction.commit();
+        return {};
+    } catch (const StoreError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 } // namespace store

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace store {
 
 class ReceiptConnection;
@@ -23,5 +26,9 @@ private:
     ReceiptConnection& m_connection;
     bool m_open = false;
 };
+
+// Runs the statements one after the other in one transaction: all of them take effect or
+// none. Returns the store's text of the first failure, or the empty text.
+QString runTogether(ReceiptConnection& connection, const QStringList& statements);
 
 } // namespace store

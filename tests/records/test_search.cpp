@@ -53,8 +53,6 @@ private slots:
     void failedSearchEmptiesGrid();
     void enterNeverSearches();
     void filterThatCannotBeQuotedIsNamed();
-    void clearAllData();
-    void clearAnsweredNo();
     void largeResultIsExactWhileFetching();
 };
 
@@ -261,48 +259,6 @@ void TestSearch::filterThatCannotBeQuotedIsNamed() {
     f.click("btnzyquery");
     QCOMPARE(f.answerer->texts(), QStringList{"住院号含有无法查询的字符"});
     QCOMPARE(grid->model()->rowCount(), 1);
-}
-
-void TestSearch::clearAllData() {
-    ReceiptFixture f;
-    addOutpatient(f.storePath(), "0000000007", "A");
-    addInpatient(f.storePath(), "0000000003", "B", "Z");
-    rawExec(f.storePath(), "update tnum set num=7");
-    f.choosePage(4);
-    for (int round = 0; round < 2; ++round) { // the second on an empty store
-        f.answerer->answer(QMessageBox::Yes);
-        f.click("btndel");
-        QCOMPARE(f.answerer->texts().last(),
-                 QStringLiteral("数据清空后将无法找回,确定要清空所有数据吗?"));
-        QCOMPARE(f.answerer->seen().last().defaultButton, QMessageBox::Yes);
-        QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz").toInt(), 0);
-        QCOMPARE(rawScalar(f.storePath(), "select count(*) from tzy").toInt(), 0);
-    }
-    QCOMPARE(f.answerer->seen().size(), 2);
-    f.choosePage(0);
-    QCOMPARE(f.text("edtno"), QStringLiteral("0000000002"));
-    f.choosePage(1);
-    QCOMPARE(f.text("EDtzyno"), QStringLiteral("0000000002"));
-
-    // Each statement runs whatever the one before gave.
-    rawExec(f.storePath(), "drop table tmz");
-    rawExec(f.storePath(), "update tnum set num=9");
-    f.choosePage(4);
-    f.answerer->answer(QMessageBox::Yes);
-    f.click("btndel");
-    QCOMPARE(rawScalar(f.storePath(), "select min(num) from tnum").toInt(), 1);
-    QCOMPARE(f.answerer->seen().size(), 3);
-}
-
-void TestSearch::clearAnsweredNo() {
-    ReceiptFixture f;
-    addOutpatient(f.storePath(), "0000000007", "A");
-    rawExec(f.storePath(), "update tnum set num=7");
-    f.choosePage(4);
-    f.answerer->answer(QMessageBox::No);
-    f.click("btndel");
-    QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz").toInt(), 1);
-    QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 14);
 }
 
 void TestSearch::largeResultIsExactWhileFetching() {

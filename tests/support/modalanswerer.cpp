@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 
 ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent) {
@@ -32,6 +33,23 @@ void ModalAnswerer::poll() {
             preview->setProperty("answered", true);
             m_previews.append(preview->prepared());
             preview->reject();
+        }
+        return;
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        if (files->isVisible() && !files->property("answered").toBool() && !m_files.empty()) {
+            files->setProperty("answered", true);
+            const QStringList proposed = files->selectedFiles();
+            m_fileDialogs << files->windowTitle() + QLatin1Char('|') +
+                                 (proposed.isEmpty() ? QString() : proposed.first());
+            const QString chosen = m_files.front();
+            m_files.pop_front();
+            if (chosen.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(chosen);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
         }
         return;
     }

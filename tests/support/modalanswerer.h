@@ -26,6 +26,11 @@ public:
     explicit ModalAnswerer(QObject* parent = nullptr);
 
     void answer(QMessageBox::StandardButton button) { m_answers.push_back(button); }
+    // The next file dialog chooses this file; an empty path cancels it. A file dialog with no
+    // choice queued is left to the test.
+    void chooseFile(const QString& path) { m_files.push_back(path); }
+    // The title and the proposed file of each file dialog seen.
+    const QStringList& fileDialogs() const { return m_fileDialogs; }
 
     const QList<Seen>& seen() const { return m_seen; }
     QStringList texts() const;
@@ -42,6 +47,8 @@ private:
 
     QTimer m_timer;
     std::deque<QMessageBox::StandardButton> m_answers;
+    std::deque<QString> m_files;
+    QStringList m_fileDialogs;
     QList<Seen> m_seen;
     QList<printing::Report> m_previews;
 };

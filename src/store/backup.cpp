@@ -1,0 +1,199 @@
+#include "store/backup.h"
+
+#include "store/receiptconnection.h"
+#include "store/schema.h"
+#include "store/sqlitehandle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+constexpr int busyRetries = 50; // with 100 ms between tries: the five seconds a statement waits
+
+QString sqliteError(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Copies the whole database `from` into `to` with SQLite's online backup, waiting for
+// another desk's lock as a statement does.
+int copyDatabase(sqlite3* to, sqlite3* from) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return sqlite3_errcode(to);
+    int result = SQLITE_OK;
+    for (int attempt = 0; attempt <= busyRetries; ++attempt) {
+        result = sqlite3_backup_step(backup, -1);
+        if (result != SQLITE_BUSY && result != SQLITE_LOCKED)
+            break;
+        QThread::msleep(100);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    return result == SQLITE_DONE ? finished : result;
+}
+
+QString writeWithOnlineBackup(sqlite3* source, const QString& path) {
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString error = sqliteError(target);
+        sqlite3_close(target);
+        return error;
+    }
+    const int result = copyDatabase(target, source);
+    const QString error = result == SQLITE_OK ? QString() : sqliteError(target);
+    sqlite3_close(target);
+    return error;
+}
+
+QString writeWithVacuum(const QSqlDatabase& db, const QString& path) {
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("vacuum into ?")))
+        return query.lastError().text();
+    query.addBindValue(QDir::toNativeSeparators(path));
+    return query.exec() ? QString() : query.lastError().text();
+}
+
+QString uniqueConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("backup-%1").arg(++counter);
+}
+
+} // namespace
+
+QDir backupFolder(const StoreLocation& location) {
+    const QDir base = location.kind == StoreLocation::Kind::SqliteFile
+                          ? QFileInfo(location.target).absoluteDir()
+                          : QDir::current();
+    return QDir(base.filePath(QStringLiteral("backups")));
+}
+
+QString backupName(const QDateTime& moment) {
+    return QStringLiteral("receipts-%1.db").arg(moment.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+QString newBackupPath(const QDir& folder, const QDateTime& moment) {
+    const QString name = backupName(moment);
+    QString path = folder.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(
+            QString(name).replace(QStringLiteral(".db"), QStringLiteral("-%1.db").arg(n)));
+    return path;
+}
+
+QString backupStore(ReceiptConnection& connection, const QString& path, bool replace) {
+    const QString name = QDir::toNativeSeparators(path);
+    if (QFileInfo::exists(path) && !replace)
+        return QStringLiteral("%1 已经存在").arg(name);
+    if (!QFileInfo(path).absoluteDir().exists() && !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("无法建立文件夹 %1")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (!connection.open())
+        return connection.lastError();
+    connection.finishPendingReads();
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QSqlDatabase db = connection.database();
+    sqlite3* handle = sqliteHandle(db);
+    const QString error =
+        handle ? writeWithOnlineBackup(handle, partial) : writeWithVacuum(db, partial);
+    if (!error.isEmpty()) {
+        QFile::remove(partial);
+        return QStringLiteral("无法写入 %1：%2").arg(name, error);
+    }
+    if (replace && QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(partial);
+        return QStringLiteral("%1 无法替换").arg(name);
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return QStringLiteral("无法写入 %1").arg(name);
+    }
+    return {};
+}
+
+QString inspectBackup(const QString& path, BackupContents* contents) {
+    const QString name = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 不是文件").arg(name);
+    if (info.size() == 0)
+        return QStringLiteral("%1 是空文件，不是收据数据库").arg(name);
+    QString problem;
+    const QString connectionName = uniqueConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = QStringLiteral("%1 无法打开：%2").arg(name, db.lastError().text());
+        } else if (const QString schema = schemaProblem(db); !schema.isEmpty()) {
+            problem = QStringLiteral("%1 不是收据数据库：%2").arg(name, schema);
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("pragma integrity_check")) || !query.next() ||
+                query.value(0).toString() != QLatin1String("ok"))
+                problem = QStringLiteral("%1 已损坏：完整性检查没有通过").arg(name);
+            query.finish();
+            auto count = [&db](const char* table) {
+                QSqlQuery rows(db);
+                rows.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+                return rows.next() ? rows.value(0).toLongLong() : 0;
+            };
+            contents->written = info.lastModified();
+            contents->outpatient = count("tmz");
+            contents->inpatient = count("tzy");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return problem;
+}
+
+QString restoreStore(ReceiptConnection& connection, const QString& path) {
+    if (!connection.open())
+        return connection.lastError();
+    QSqlDatabase db = connection.database();
+    sqlite3* store = sqliteHandle(db);
+    if (!store)
+        return QStringLiteral("通过数据源连接的数据库不能在程序中恢复，请在数据库所在的电脑上恢复");
+    connection.finishPendingReads();
+    sqlite3* backup = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &backup, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+        const QString error = sqliteError(backup);
+        sqlite3_close(backup);
+        return QStringLiteral("%1 无法打开：%2").arg(QDir::toNativeSeparators(path), error);
+    }
+    const int result = copyDatabase(store, backup);
+    sqlite3_close(backup);
+    if (result != SQLITE_OK)
+        return QStringLiteral("恢复没有完成，数据没有改动：%1").arg(sqliteError(store));
+    prepareStore(db);
+    return {};
+}
+
+QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep) {
+    QDir folder = backupFolder(connection.location());
+    const QString name =
+        QStringLiteral("auto-%1.db").arg(today.toString(QStringLiteral("yyyyMMdd")));
+    if (folder.exists(name))
+        return {};
+    if (const QString error = backupStore(connection, folder.filePath(name)); !error.isEmpty())
+        return error;
+    // The names sort by date: everything before the newest `keep` goes.
+    const QStringList daily =
+        folder.entryList({QStringLiteral("auto-????????.db")}, QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i + keep < daily.size(); ++i)
+        folder.remove(daily[i]);
+    return {};
+}
+
+} // namespace store

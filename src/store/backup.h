@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/storelocation.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+
+namespace store {
+
+class ReceiptConnection;
+
+// Backups of the receipt store: whole-store copies taken while other desks go on working.
+
+// backups/ beside the store file; for a data source, backups/ in the working directory.
+QDir backupFolder(const StoreLocation& location);
+
+// "receipts-YYYYMMDD-HHMMSS.db", the name a backup of that moment gets.
+QString backupName(const QDateTime& moment);
+
+// A path in the folder for a backup of that moment that no file has yet: the moment's name,
+// with "-2", "-3", … before ".db" when taken.
+QString newBackupPath(const QDir& folder, const QDateTime& moment);
+
+// Writes a consistent copy of the whole store to `path`: through SQLite's online backup when
+// the store is an SQLite file, through "vacuum into" over a data source. The copy is written
+// under a temporary name and renamed when complete, so no half-written backup ever stands
+// under the name; an existing file is replaced only with `replace` (the cashier confirmed
+// it). Returns the reason in Chinese when it cannot be written.
+QString backupStore(ReceiptConnection& connection, const QString& path, bool replace = false);
+
+// What a backup holds, as the restore's confirmation names it.
+struct BackupContents {
+    QDateTime written; // the file's last modification
+    qint64 outpatient = 0;
+    qint64 inpatient = 0;
+};
+
+// Checks that a file is a sound receipt store: an SQLite database with every table and
+// column a new store gets, passing SQLite's integrity check. Returns the reason in Chinese
+// when it is not, else fills *contents. The file is only read.
+QString inspectBackup(const QString& path, BackupContents* contents);
+
+// Replaces the content of the open store by the backup's, in place and in one step (SQLite's
+// online backup into the store): other desks see the restored receipts from their next
+// statement. Only an SQLite file store can be restored. Returns the reason in Chinese when it
+// cannot be done; the store is then unchanged.
+QString restoreStore(ReceiptConnection& connection, const QString& path);
+
+// The daily backup: on the first start of a day, "auto-YYYYMMDD.db" in the backup folder,
+// keeping the newest `keep` of them. Returns the reason in Chinese when it cannot be
+// written; the empty text when it was written or today's exists.
+QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep = 30);
+
+} // namespace store

@@ -1,0 +1,276 @@
+#include "rawstore.h"
+#include "receiptfixture.h"
+#include "store/backup.h"
+
+#include <QDirIterator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+void addReceipts(const QString& path) {
+    rawExec(path, "insert into tmz(num,name,hj) values('0000000007','A',8.5)");
+    rawExec(path, "insert into tzy(num,name,hj) values('0000000003','B',10)");
+    rawExec(path, "update tnum set num=7");
+}
+
+int count(const QString& path, const char* table) {
+    return rawScalar(path, QStringLiteral("select count(*) from %1").arg(table)).toInt();
+}
+
+QStringList backupsIn(const ReceiptFixture& f, const QString& pattern = "receipts-*.db") {
+    return QDir(f.path("backups")).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+// Keeps the store's write lock, as another program busy writing would.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec("begin immediate");
+    }
+    ~LockHolder() {
+        {
+            QSqlDatabase db = QSqlDatabase::database("locker");
+            QSqlQuery(db).exec("rollback");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("locker");
+    }
+};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void clearBacksUpThenClearsAll();
+    void clearAnsweredNo();
+    void clearUnderALockIsAllOrNothing();
+    void clearWithoutABackupClearsNothing();
+    void backupToAChosenFile();
+    void restoreAGoodBackup();
+    void restoreRefusesWhatIsNoSoundBackup_data();
+    void restoreRefusesWhatIsNoSoundBackup();
+    void dailyBackupKeepsThirty();
+};
+
+void TestSettings::clearBacksUpThenClearsAll() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    for (int round = 0; round < 2; ++round) { // the second on an empty store
+        f.answerer->clear();
+        f.answerer->answer(QMessageBox::Yes);
+        f.click("btndel");
+        QCOMPARE(f.answerer->texts().first(),
+                 QStringLiteral("数据清空后将无法找回,确定要清空所有数据吗?"));
+        QCOMPARE(f.answerer->seen().first().defaultButton, QMessageBox::Yes);
+        QCOMPARE(count(f.storePath(), "tmz"), 0);
+        QCOMPARE(count(f.storePath(), "tzy"), 0);
+        QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 2);
+        const QStringList backups = backupsIn(f);
+        QCOMPARE(backups.size(), round + 1);
+        const QString said = f.answerer->texts().last();
+        const QString prefix = QStringLiteral("数据已清空。清空前的数据已备份到 ");
+        QVERIFY2(said.startsWith(prefix), qPrintable(said));
+        QVERIFY(QFile::exists(said.mid(prefix.size())));
+        QVERIFY(said.contains(QDir::toNativeSeparators(f.path("backups/receipts-"))));
+    }
+    // The backup of the first clear holds what it removed.
+    QStringList both = backupsIn(f);
+    std::sort(both.begin(), both.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    const QString first = f.path("backups/" + both.first());
+    QCOMPARE(count(first, "tmz"), 1);
+    QCOMPARE(count(first, "tzy"), 1);
+    QCOMPARE(rawScalar(first, "select num from tnum where itype=0").toInt(), 7);
+    f.choosePage(0);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000002"));
+}
+
+void TestSettings::clearAnsweredNo() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    f.answerer->answer(QMessageBox::No);
+    f.click("btndel");
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 14);
+    QVERIFY(backupsIn(f).isEmpty());
+}
+
+// Another program holds the store's write lock the whole time: the backup is written, the
+// clear waits its five seconds and then changes nothing at all.
+void TestSettings::clearUnderALockIsAllOrNothing() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    {
+        LockHolder lock(f.storePath());
+        f.answerer->answer(QMessageBox::Yes);
+        f.click("btndel");
+    }
+    QVERIFY2(f.answerer->texts().last().startsWith("清空数据失败，数据没有改动："),
+             qPrintable(f.answerer->texts().last()));
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+    QCOMPARE(count(f.storePath(), "tzy"), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 14);
+
+    // The statements go together: a store where one fails keeps everything.
+    rawExec(f.storePath(), "drop table tzy");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btndel");
+    QVERIFY(f.answerer->texts().last().startsWith("清空数据失败，数据没有改动："));
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 14);
+}
+
+void TestSettings::clearWithoutABackupClearsNothing() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    // A file where the backup folder should be.
+    QDir(f.path("backups")).removeRecursively();
+    QFile blocker(f.path("backups"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btndel");
+    QVERIFY2(f.answerer->texts().last().startsWith("数据没有清空：清空前的备份无法写入。"),
+             qPrintable(f.answerer->texts().last()));
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select sum(num) from tnum").toInt(), 14);
+}
+
+void TestSettings::backupToAChosenFile() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString chosen = f.path("kept");
+    f.answerer->chooseFile(chosen);
+    f.click("btnbackup");
+    QCOMPARE(f.answerer->fileDialogs().size(), 1);
+    // A dated name in backups/ is proposed.
+    QVERIFY2(f.answerer->fileDialogs().first().contains("/backups/receipts-"),
+             qPrintable(f.answerer->fileDialogs().first()));
+    QCOMPARE(f.answerer->texts(),
+             QStringList{"数据已备份到 " + QDir::toNativeSeparators(chosen + ".db")});
+    QCOMPARE(count(chosen + ".db", "tmz"), 1);
+    QCOMPARE(rawScalar(chosen + ".db", "pragma integrity_check").toString(), QStringLiteral("ok"));
+
+    // A file that exists is replaced once the cashier confirms it.
+    rawExec(f.storePath(), "delete from tmz");
+    f.answerer->clear();
+    f.answerer->chooseFile(chosen + ".db");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnbackup");
+    QCOMPARE(f.answerer->texts().size(), 2);
+    QVERIFY(f.answerer->texts().first().contains("kept.db"));
+    QCOMPARE(f.answerer->texts().last(),
+             "数据已备份到 " + QDir::toNativeSeparators(chosen + ".db"));
+    QCOMPARE(count(chosen + ".db", "tmz"), 0);
+}
+
+void TestSettings::restoreAGoodBackup() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString saved = f.path("saved.db");
+    f.answerer->chooseFile(saved);
+    f.click("btnbackup");
+    rawExec(f.storePath(), "delete from tmz");
+    rawExec(f.storePath(), "insert into tzy(num,name) values('0000000004','after')");
+    f.answerer->clear();
+
+    f.answerer->chooseFile(saved);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    const QString question = f.answerer->texts().first();
+    QVERIFY2(question.contains("门诊收据 1 张，住院收据 1 张"), qPrintable(question));
+    QVERIFY(question.contains(QFileInfo(saved).lastModified().toString("yyyy-MM-dd HH:mm:ss")));
+    QCOMPARE(f.answerer->seen().first().defaultButton, QMessageBox::No);
+    QVERIFY2(f.answerer->texts().last().startsWith("数据已恢复。恢复前的数据已备份到 "),
+             qPrintable(f.answerer->texts().last()));
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select name from tzy").toString(), QStringLiteral("B"));
+    QCOMPARE(rawScalar(f.storePath(), "pragma journal_mode").toString(), QStringLiteral("wal"));
+    // The store as it was before is in backups/.
+    const QString before = f.path("backups/" + backupsIn(f).last());
+    QCOMPARE(rawScalar(before, "select count(*) from tzy").toInt(), 2);
+    // The pages propose the restored counters.
+    f.choosePage(0);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000008"));
+}
+
+void TestSettings::restoreRefusesWhatIsNoSoundBackup_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << QByteArray(8192, 'x')
+                                  << "不是收据数据库：文件不是 SQLite 数据库";
+    QTest::newRow("another program's database")
+        << QByteArray("other") << "不是收据数据库：缺少表 tmz";
+    QTest::newRow("damaged pages") << QByteArray("damaged") << "已损坏：完整性检查没有通过";
+    QTest::newRow("empty file") << QByteArray() << "是空文件，不是收据数据库";
+}
+
+void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString file = f.path("candidate.db");
+    if (content == "other") {
+        rawExec(file, "create table notes(x)");
+    } else if (content == "damaged") {
+        // A sound backup with many rows, then bytes of a table page overwritten.
+        f.answerer->chooseFile(file);
+        rawExec(f.storePath(), "with recursive n(i) as (select 1 union all select i+1 from n "
+                               "where i<3000) insert into tmz(num,name) select i,'row '||i from n");
+        f.click("btnbackup");
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        damaged.seek(damaged.size() / 2);
+        damaged.write(QByteArray(4096, '\x7f'));
+        damaged.close();
+        rawExec(f.storePath(), "delete from tmz where id>1");
+    } else {
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write(content);
+    }
+    f.answerer->clear();
+    f.answerer->chooseFile(file);
+    f.click("btnrestore");
+    QCOMPARE(f.answerer->texts(),
+             QStringList{"不能恢复：" + QDir::toNativeSeparators(file) + " " + reason});
+    QCOMPARE(count(f.storePath(), "tmz"), 1);
+}
+
+void TestSettings::dailyBackupKeepsThirty() {
+    ReceiptFixture f;
+    const QString today = "auto-" + QDate::currentDate().toString("yyyyMMdd") + ".db";
+    QCOMPARE(backupsIn(f, "auto-*.db"), QStringList{today});
+    // Forty older days, then the next start of the day.
+    for (int d = 1; d <= 40; ++d) {
+        QFile old(
+            f.path("backups/auto-" + QDate(2020, 1, 1).addDays(d).toString("yyyyMMdd") + ".db"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+    }
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    QCOMPARE(store::dailyBackup(f.window->connection(), tomorrow), QString());
+    const QStringList kept = backupsIn(f, "auto-*.db");
+    QCOMPARE(kept.size(), 30);
+    QCOMPARE(kept.last(), "auto-" + tomorrow.toString("yyyyMMdd") + ".db");
+    QVERIFY(kept.contains(today));
+    // A second start on the same day writes nothing new.
+    QCOMPARE(store::dailyBackup(f.window->connection(), tomorrow), QString());
+    QCOMPARE(backupsIn(f, "auto-*.db"), kept);
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
