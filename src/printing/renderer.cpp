@@ -138,7 +138,7 @@ void exportPdf(const Report& report, const QString& path) {
     // An empty report still gives a file: one blank page of a new report's size.
     const Report printed = report.pages.empty() ? Report::blank() : report;
     if (!paintReport(writer, printed, writer.resolution()))
-        throw TemplateError(QStringLiteral("%1 cannot be written").arg(path));
+        throw TemplateError(QStringLiteral("%1 无法写入").arg(path));
 }
 
 void printReport(const Report& report, QPrinter& printer) {

@@ -14,6 +14,12 @@ namespace {
 
 const QString rootElement = QStringLiteral("cashier-report");
 
+// The designer's limits: 2000 mm for a paper side, a margin, or an object's place and size.
+constexpr double maximumMm = 2000;
+constexpr double maximumUnits = maximumMm * unitsPerMm;
+// The most attributes an element of a template carries is seventeen.
+constexpr int maximumAttributes = 64;
+
 QString number(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -78,7 +84,7 @@ public:
 
     [[noreturn]] void fail(const QString& what) const {
         throw TemplateError(
-            QStringLiteral("%1, line %2: <%3> %4").arg(m_source).arg(m_line).arg(m_element, what));
+            QStringLiteral("%1 第 %2 行 <%3>：%4").arg(m_source).arg(m_line).arg(m_element, what));
     }
 
     bool has(const QString& name) const { return m_attributes.hasAttribute(name); }
@@ -89,23 +95,28 @@ public:
 
     QString required(const QString& name) const {
         if (!has(name))
-            fail(QStringLiteral("lacks the attribute %1").arg(name));
+            fail(QStringLiteral("缺少属性 %1").arg(name));
         return text(name);
     }
 
-    double number(const QString& name, std::optional<double> fallback, bool nonNegative) const {
+    // A number no larger than `maximum`, which the designer can still show and edit.
+    double number(const QString& name, std::optional<double> fallback, bool nonNegative,
+                  double maximum) const {
         if (!has(name)) {
             if (!fallback)
-                fail(QStringLiteral("lacks the attribute %1").arg(name));
+                fail(QStringLiteral("缺少属性 %1").arg(name));
             return *fallback;
         }
         bool ok = false;
         const QString raw = text(name);
         const double value = QLocale::c().toDouble(raw, &ok);
         if (!ok || !std::isfinite(value))
-            fail(QStringLiteral("has %1=\"%2\", which is not a number").arg(name, raw));
+            fail(QStringLiteral("%1=\"%2\" 不是数字").arg(name, raw));
         if (nonNegative && value < 0)
-            fail(QStringLiteral("has %1=\"%2\", which is below zero").arg(name, raw));
+            fail(QStringLiteral("%1=\"%2\" 小于零").arg(name, raw));
+        if (std::abs(value) > maximum)
+            fail(QStringLiteral("%1=\"%2\" 超出设计器的范围（最大 %3）")
+                     .arg(name, raw, QString::number(maximum, 'g', 10)));
         return value;
     }
 
@@ -116,7 +127,7 @@ public:
         const QString raw = text(name);
         const int value = raw.toInt(&ok);
         if (!ok || value < minimum || value > maximum)
-            fail(QStringLiteral("has %1=\"%2\", which is not a whole number from %3 to %4")
+            fail(QStringLiteral("%1=\"%2\" 不是 %3 到 %4 之间的整数")
                      .arg(name, raw)
                      .arg(minimum)
                      .arg(maximum));
@@ -131,7 +142,7 @@ public:
             return true;
         if (raw == QLatin1String("false"))
             return false;
-        fail(QStringLiteral("has %1=\"%2\", which is neither true nor false").arg(name, raw));
+        fail(QStringLiteral("%1=\"%2\" 既不是 true 也不是 false").arg(name, raw));
     }
 
     template <typename Enum>
@@ -143,7 +154,7 @@ public:
         for (const auto& [word, value] : options)
             if (raw == QLatin1String(word))
                 return value;
-        fail(QStringLiteral("has %1=\"%2\", which is not a known value").arg(name, raw));
+        fail(QStringLiteral("%1=\"%2\" 不是可用的值").arg(name, raw));
     }
 
 private:
@@ -158,11 +169,11 @@ TextObject readText(QXmlStreamReader& reader, const QString& source) {
     TextObject object;
     object.name = a.required(QStringLiteral("name"));
     if (object.name.isEmpty())
-        a.fail(QStringLiteral("has an empty name"));
-    object.left = a.number(QStringLiteral("left"), std::nullopt, false);
-    object.top = a.number(QStringLiteral("top"), std::nullopt, false);
-    object.width = a.number(QStringLiteral("width"), std::nullopt, true);
-    object.height = a.number(QStringLiteral("height"), std::nullopt, true);
+        a.fail(QStringLiteral("名称为空"));
+    object.left = a.number(QStringLiteral("left"), std::nullopt, false, maximumUnits);
+    object.top = a.number(QStringLiteral("top"), std::nullopt, false, maximumUnits);
+    object.width = a.number(QStringLiteral("width"), std::nullopt, true, maximumUnits);
+    object.height = a.number(QStringLiteral("height"), std::nullopt, true, maximumUnits);
     object.fontFamily = a.text(QStringLiteral("font-family"), object.fontFamily);
     object.fontPixelSize = a.whole(QStringLiteral("font-size"), object.fontPixelSize, 1, 1000);
     object.bold = a.flag(QStringLiteral("bold"), false);
@@ -170,7 +181,7 @@ TextObject readText(QXmlStreamReader& reader, const QString& source) {
     const QString colour = a.text(QStringLiteral("color"), QStringLiteral("#000000"));
     object.color = QColor::fromString(colour);
     if (!object.color.isValid())
-        a.fail(QStringLiteral("has color=\"%1\", which is not a colour").arg(colour));
+        a.fail(QStringLiteral("color=\"%1\" 不是颜色").arg(colour));
     object.hAlign = a.choice<HAlign>(
         QStringLiteral("halign"), HAlign::Left,
         {{"left", HAlign::Left}, {"centre", HAlign::Centre}, {"right", HAlign::Right}});
@@ -189,65 +200,134 @@ TextObject readText(QXmlStreamReader& reader, const QString& source) {
         else if (side == QLatin1String("bottom"))
             object.frame.bottom = true;
         else
-            a.fail(QStringLiteral("has frame=\"%1\", which names no side").arg(sides));
+            a.fail(QStringLiteral("frame=\"%1\" 含有不是边的名称").arg(sides));
     }
-    object.frame.width = a.number(QStringLiteral("frame-width"), 1.0, true);
+    object.frame.width = a.number(QStringLiteral("frame-width"), 1.0, true, maximumUnits);
     object.text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     return object;
 }
 
-ReportPage readPage(QXmlStreamReader& reader, const QString& source) {
+ReportPage readPage(QXmlStreamReader& reader, const QString& source, int* objects) {
     const Attributes a(reader, source);
     ReportPage page;
-    page.paperWidthMm = a.number(QStringLiteral("paper-width"), std::nullopt, true);
-    page.paperHeightMm = a.number(QStringLiteral("paper-height"), std::nullopt, true);
+    page.paperWidthMm = a.number(QStringLiteral("paper-width"), std::nullopt, true, maximumMm);
+    page.paperHeightMm = a.number(QStringLiteral("paper-height"), std::nullopt, true, maximumMm);
     if (page.paperWidthMm <= 0 || page.paperHeightMm <= 0)
-        a.fail(QStringLiteral("has an empty paper size"));
+        a.fail(QStringLiteral("纸张大小为零"));
     page.paperCode = a.whole(QStringLiteral("paper-code"), 256, 0, 1 << 20);
     page.landscape = a.choice<bool>(QStringLiteral("orientation"), false,
                                     {{"portrait", false}, {"landscape", true}});
-    page.marginLeftMm = a.number(QStringLiteral("margin-left"), 0.0, true);
-    page.marginTopMm = a.number(QStringLiteral("margin-top"), 0.0, true);
-    page.marginRightMm = a.number(QStringLiteral("margin-right"), 0.0, true);
-    page.marginBottomMm = a.number(QStringLiteral("margin-bottom"), 0.0, true);
+    page.marginLeftMm = a.number(QStringLiteral("margin-left"), 0.0, true, maximumMm);
+    page.marginTopMm = a.number(QStringLiteral("margin-top"), 0.0, true, maximumMm);
+    page.marginRightMm = a.number(QStringLiteral("margin-right"), 0.0, true, maximumMm);
+    page.marginBottomMm = a.number(QStringLiteral("margin-bottom"), 0.0, true, maximumMm);
 
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("text"))
-            Attributes(reader, source).fail(QStringLiteral("is not a known object kind"));
+            Attributes(reader, source).fail(QStringLiteral("不是可用的对象种类"));
+        if (++*objects > maximumTemplateObjects)
+            throw TemplateError(QStringLiteral("%1 含有超过 %2 个对象，不是收据模板")
+                                    .arg(source)
+                                    .arg(maximumTemplateObjects));
         page.objects.push_back(readText(reader, source));
     }
     return page;
 }
 
+// A look at the raw bytes before the XML reader sees them: no start tag may carry more
+// attributes than a template ever needs, since the reader compares every attribute of an
+// element with every other. Quoted values, comments, processing instructions and CDATA
+// sections are stepped over. Linear in the size of the file.
+void checkAttributeCounts(const QByteArray& xml, const QString& source) {
+    const char* p = xml.constData();
+    const char* const end = p + xml.size();
+    auto skipPast = [&](const char* marker) {
+        const QByteArrayView rest(p, end - p);
+        const qsizetype at = rest.indexOf(marker);
+        p = at < 0 ? end : p + at + qstrlen(marker);
+    };
+    int line = 1;
+    while (p < end) {
+        const char c = *p;
+        if (c == '\n')
+            ++line;
+        if (c != '<') {
+            ++p;
+            continue;
+        }
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--")) {
+            skipPast("-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.startsWith("<?")) {
+            skipPast("?>");
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (++p; p < end; ++p) {
+                if (*p == '\n')
+                    ++line;
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '=') {
+                    if (++attributes > maximumAttributes)
+                        throw TemplateError(QStringLiteral("%1 第 %2 行：一个元素的属性超过 %3 个，"
+                                                           "不是收据模板")
+                                                .arg(source)
+                                                .arg(line)
+                                                .arg(maximumAttributes));
+                } else if (*p == '>') {
+                    ++p;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 Report parseTemplate(const QByteArray& xml, const QString& source) {
+    if (xml.size() > maximumTemplateBytes)
+        throw TemplateError(QStringLiteral("%1 大于 %2 MB，不是收据模板")
+                                .arg(source)
+                                .arg(maximumTemplateBytes >> 20));
+    checkAttributeCounts(xml, source);
     QXmlStreamReader reader(xml);
     Report report;
     if (!reader.readNextStartElement() || reader.name() != rootElement) {
         if (reader.hasError())
-            throw TemplateError(QStringLiteral("%1 is not a readable template: %2 (line %3)")
+            throw TemplateError(QStringLiteral("%1 不是可读的模板：%2（第 %3 行）")
                                     .arg(source, reader.errorString())
                                     .arg(reader.lineNumber()));
-        throw TemplateError(QStringLiteral("%1 is not a receipt template: it has no <%2> element")
-                                .arg(source, rootElement));
+        throw TemplateError(
+            QStringLiteral("%1 不是收据模板：没有 <%2> 元素").arg(source, rootElement));
     }
     const Attributes root(reader, source);
     const QString version = root.required(QStringLiteral("version"));
     if (version != QString::number(templateFormatVersion))
-        root.fail(QStringLiteral("has version \"%1\"; this program reads version %2")
+        root.fail(QStringLiteral("版本为 \"%1\"，本程序读取版本 %2")
                       .arg(version)
                       .arg(templateFormatVersion));
+    int objects = 0;
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("page"))
-            Attributes(reader, source).fail(QStringLiteral("is not expected here"));
-        report.pages.push_back(readPage(reader, source));
+            Attributes(reader, source).fail(QStringLiteral("不应出现在这里"));
+        if (report.pages.size() >= std::size_t(maximumTemplateObjects))
+            throw TemplateError(QStringLiteral("%1 含有超过 %2 页，不是收据模板")
+                                    .arg(source)
+                                    .arg(maximumTemplateObjects));
+        report.pages.push_back(readPage(reader, source, &objects));
     }
     // Anything after the root, or a document that ended early, is a fault too.
     while (!reader.atEnd() && !reader.hasError())
         reader.readNext();
     if (reader.hasError())
-        throw TemplateError(QStringLiteral("%1 is not a readable template: %2 (line %3)")
+        throw TemplateError(QStringLiteral("%1 不是可读的模板：%2（第 %3 行）")
                                 .arg(source, reader.errorString())
                                 .arg(reader.lineNumber()));
     return report;
@@ -303,19 +383,22 @@ QByteArray serializeTemplate(const Report& report) {
 Report readTemplateFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        throw TemplateError(QStringLiteral("%1 无法读取：%2").arg(path, file.errorString()));
+    // A file too large for a template is refused before it is read.
+    if (file.size() > maximumTemplateBytes)
+        throw TemplateError(QStringLiteral("%1 大于 %2 MB，不是收据模板")
+                                .arg(path)
+                                .arg(maximumTemplateBytes >> 20));
     return parseTemplate(file.readAll(), path);
 }
 
 void writeTemplateFile(const Report& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw TemplateError(
-            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
     file.write(serializeTemplate(report));
     if (!file.commit())
-        throw TemplateError(
-            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
 }
 
 } // namespace printing

@@ -16,6 +16,11 @@ public:
 
 inline constexpr int templateFormatVersion = 1;
 
+// What a template may hold at the most: larger files are refused at once, before they cost
+// time or memory.
+inline constexpr qint64 maximumTemplateBytes = 8 << 20;
+inline constexpr int maximumTemplateObjects = 10000;
+
 // The template format: XML in UTF-8 (docs/template-format.md). Reading is all or nothing:
 // any fault throws TemplateError and no part of the file is taken. `source` names the file in
 // messages.

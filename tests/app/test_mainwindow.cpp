@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,7 @@ private slots:
     void enterMovesFocusLikeTab();
     void enterPressesFocusedButton();
     void missingStoreStartsAndRecovers();
+    void foreignStoreIsNamedOnce();
     void receiptPanelsStayCentred();
 
 private:
@@ -299,6 +301,22 @@ void TestMainWindow::missingStoreStartsAndRecovers() {
     QCOMPARE(lineText(window, "EDtzyno"), QStringLiteral("0000000001"));
     QVERIFY(QFile::exists(path));
     QCOMPARE(m_answerer->seen().size(), 2);
+}
+
+// A file that is no receipt store gives one box naming it and why; the window opens, and the
+// file is left exactly as it was.
+void TestMainWindow::foreignStoreIsNamedOnce() {
+    QFile foreign(m_path);
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(3000, '\x01'));
+    foreign.close();
+    TfrmMain window(StoreLocation::sqliteFile(m_path));
+    QCOMPARE(m_answerer->texts(),
+             QStringList{m_path + " 不是收据数据库：文件不是 SQLite 数据库."});
+    window.show();
+    QTRY_COMPARE(m_answerer->texts().mid(1), QStringList{"自动编号失败"});
+    QCOMPARE(QFileInfo(m_path).size(), 3000);
+    QVERIFY(!QFile::exists(m_dir->filePath("backups")));
 }
 
 void TestMainWindow::receiptPanelsStayCentred() {

@@ -145,31 +145,31 @@ void TestTemplateFile::damagedFilesAreRefused_data() {
     QTest::addColumn<QString>("complaint");
     const QByteArray root = header + "<cashier-report version=\"1\">";
     const QByteArray text = "<text name=\"a\" left=\"1\" top=\"2\" width=\"3\" height=\"4\"";
-    QTest::newRow("empty file") << QByteArray() << "not a readable template";
-    QTest::newRow("not XML") << QByteArray("PK\x03\x04 binary") << "not a readable template";
+    QTest::newRow("empty file") << QByteArray() << "不是可读的模板";
+    QTest::newRow("not XML") << QByteArray("PK\x03\x04 binary") << "不是可读的模板";
     QTest::newRow("another XML") << header + "<html/>"
-                                 << "not a receipt template";
+                                 << "不是收据模板";
     QTest::newRow("truncated") << root + goodPage + text + ">x</te"
-                               << "not a readable template";
-    QTest::newRow("no end") << root + goodPage << "not a readable template";
+                               << "不是可读的模板";
+    QTest::newRow("no end") << root + goodPage << "不是可读的模板";
     QTest::newRow("no version") << header + "<cashier-report>" + "</cashier-report>"
-                                << "lacks the attribute version";
+                                << "缺少属性 version";
     QTest::newRow("wrong version") << header + "<cashier-report version=\"2\"></cashier-report>"
-                                   << "this program reads version 1";
+                                   << "本程序读取版本 1";
     QTest::newRow("unknown element") << root + "<band/></cashier-report>"
                                      << "<band>";
     QTest::newRow("unknown object kind") << root + goodPage + "<picture/></page></cashier-report>"
-                                         << "not a known object kind";
+                                         << "不是可用的对象种类";
     QTest::newRow("paper width missing")
         << root + "<page paper-height=\"120\"></page></cashier-report>"
         << "paper-width";
     QTest::newRow("paper not a number")
         << root + "<page paper-width=\"wide\" paper-height=\"120\"></page></cashier-report>"
-        << "not a number";
+        << "不是数字";
     QTest::newRow("name missing")
         << root + goodPage + "<text left=\"1\" top=\"2\" width=\"3\" height=\"4\">x</text>" +
                "</page></cashier-report>"
-        << "lacks the attribute name";
+        << "缺少属性 name";
     QTest::newRow("left not a number")
         << root + goodPage +
                "<text name=\"a\" left=\"1,5\" top=\"2\" width=\"3\" height=\"4\"/></page>"
@@ -179,12 +179,12 @@ void TestTemplateFile::damagedFilesAreRefused_data() {
         << root + goodPage +
                "<text name=\"a\" left=\"1\" top=\"2\" width=\"inf\" height=\"4\"/></page>"
                "</cashier-report>"
-        << "not a number";
+        << "不是数字";
     QTest::newRow("negative height")
         << root + goodPage +
                "<text name=\"a\" left=\"1\" top=\"2\" width=\"3\" height=\"-4\"/></page>"
                "</cashier-report>"
-        << "below zero";
+        << "小于零";
     QTest::newRow("bad alignment")
         << root + goodPage + text + " halign=\"middle\"/></page></cashier-report>"
         << "halign";
@@ -194,9 +194,36 @@ void TestTemplateFile::damagedFilesAreRefused_data() {
     QTest::newRow("bad font size")
         << root + goodPage + text + " font-size=\"0\"/></page></cashier-report>"
         << "font-size";
+    QTest::newRow("object beyond the designer's 2000 mm")
+        << root + goodPage +
+               "<text name=\"a\" left=\"1\" top=\"2\" width=\"7560\" height=\"4\"/></page>"
+               "</cashier-report>"
+        << "width=\"7560\" 超出设计器的范围";
+    QTest::newRow("paper beyond the designer's 2000 mm")
+        << root + "<page paper-width=\"2001\" paper-height=\"120\"></page></cashier-report>"
+        << "paper-width=\"2001\" 超出设计器的范围";
+    QByteArray flood = root + goodPage + "<text name=\"a\"";
+    for (int i = 0; i < 200000; ++i)
+        flood += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("200,000 attributes on one element") << flood + "/></page></cashier-report>"
+                                                       << "一个元素的属性超过 64 个";
+    QByteArray many = root + goodPage;
+    for (int i = 0; i <= maximumTemplateObjects; ++i)
+        many += "<text name=\"m" + QByteArray::number(i) +
+                "\" left=\"1\" top=\"2\" width=\"3\" height=\"4\"/>";
+    QTest::newRow("more than 10,000 objects") << many + "</page></cashier-report>"
+                                              << "含有超过 10000 个对象";
+    QTest::newRow("larger than 8 MB")
+        << root + goodPage + text + ">" + QByteArray(maximumTemplateBytes, 'x') +
+               "</text></page></cashier-report>"
+        << "大于 8 MB";
+    QTest::newRow("quoted brackets and comments do not count")
+        << root + "<!-- a=1 b=2 -->" + goodPage + text + " font-family=\"a>b=c\"" +
+               " frame=\"no\"/></page></cashier-report>"
+        << "frame=\"no\"";
     QTest::newRow("element inside a text")
         << root + goodPage + text + "><b>x</b></text></page></cashier-report>"
-        << "not a readable template";
+        << "不是可读的模板";
 }
 
 void TestTemplateFile::damagedFilesAreRefused() {
