@@ -60,32 +60,23 @@ int desk(const QString& path, int count) {
     return 0;
 }
 
-qint64 scalar(const QString& path, const QString& sql) {
-    qint64 value = 0;
+// The first value of a statement's result, read beside the program's own connections.
+QVariant look(const QString& path, const QString& sql) {
+    QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
         db.setDatabaseName(path);
         db.open();
         QSqlQuery query(db);
         if (query.exec(sql) && query.next())
-            value = query.value(0).toLongLong();
+            value = query.value(0);
     }
     QSqlDatabase::removeDatabase("look");
     return value;
 }
 
-QString text(const QString& path, const QString& sql) {
-    QString value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        if (query.exec(sql) && query.next())
-            value = query.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase("look");
-    return value;
+qint64 scalar(const QString& path, const QString& sql) {
+    return look(path, sql).toLongLong();
 }
 
 void fill(const QString& path, int receipts) {
@@ -203,7 +194,7 @@ int main(int argc, char* argv[]) {
         QThread::msleep(10 + QRandomGenerator::global()->bounded(150));
         process.kill();
         process.waitForFinished();
-        if (text(killed, "pragma integrity_check") != "ok")
+        if (look(killed, "pragma integrity_check").toString() != "ok")
             ++unsound;
         if (scalar(killed, "select num from tnum where itype=1") <
             scalar(killed, "select coalesce(max(cast(num as integer)),0) from tzy"))
