@@ -4,6 +4,7 @@
 // same statement to its end and to count its rows. Prints a table.
 //
 //   build/bench/bench_search [largest-size]
+#include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "records/resultmodel.h"
 #include "records/searchpage.h"
@@ -147,7 +148,8 @@ Figures measure(store::ReceiptConnection& con, const QString& statement,
     const double rssBefore = memoryMb("VmRSS:");
     store::StoreQuery query("adomz", &con);
     query.setFetchMode(store::StoreQuery::Fetch::InSteps);
-    records::ResultModel model(&query, columns);
+    store::StoreQuery keys("adomzkeys", &con);
+    records::ResultModel model(&query, &keys, columns);
     QElapsedTimer clock;
     clock.start();
     figures.rows = store::runSql(query, con, statement, false);
@@ -183,8 +185,6 @@ int main(int argc, char* argv[]) {
                      build.elapsed() / 1000.0);
         store::ReceiptConnection con(store::StoreLocation::sqliteFile(path));
         con.open();
-        const auto outpatient = records::SearchPageLayout::outpatient();
-        const auto inpatient = records::SearchPageLayout::inpatient();
         struct Case {
             const char* kind;
             const char* filter;
@@ -194,20 +194,20 @@ int main(int argc, char* argv[]) {
             {"outpatient", "none",
              records::buildSearchStatement(
                  receipts::searchStatementBase(receipts::outpatientKind()), {}),
-             outpatient.columns},
+             records::gridColumns(receipts::outpatientKind())},
             {"outpatient", "name",
              records::buildSearchStatement(
                  receipts::searchStatementBase(receipts::outpatientKind()),
                  {{" and name like ", QStringLiteral("张")}}),
-             outpatient.columns},
+             records::gridColumns(receipts::outpatientKind())},
             {"inpatient", "none",
              records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
                                            {}),
-             inpatient.columns},
+             records::gridColumns(receipts::inpatientKind())},
             {"inpatient", "name",
              records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
                                            {{" and name like ", QStringLiteral("张")}}),
-             inpatient.columns},
+             records::gridColumns(receipts::inpatientKind())},
         };
         for (const Case& c : cases) {
             const Figures f = measure(con, c.statement, c.columns);

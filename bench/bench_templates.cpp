@@ -81,8 +81,8 @@ int main(int argc, char* argv[]) {
         {"64 MB file", hugeFile()},
         {"paper of 1e300 mm", beyondTheDesigner()},
     };
-    std::printf("%-36s %10s %10s %9s %8s %8s %s\n", "template", "bytes", "ms", "peak MB",
-                "time x", "memory x", "refused");
+    std::printf("%-36s %10s %10s %9s %8s %8s %s\n", "template", "bytes", "ms", "peak MB", "time x",
+                "memory x", "refused");
     double floorMs = 0, floorKb = 0;
     for (const auto& [name, bytes] : cases) {
         const QString path = dir.filePath(QString::number(qHash(QByteArray(name))) + ".fr3");
@@ -100,9 +100,8 @@ int main(int argc, char* argv[]) {
             floorMs = ms;
             floorKb = kb;
         }
-        std::printf("%-36s %10lld %10.2f %9.1f %8.1f %8.2f %s\n", name, qlonglong(bytes.size()),
-                    ms, kb / 1024, ms / floorMs, kb / floorKb,
-                    fields.value(2) == "1" ? "yes" : "no");
+        std::printf("%-36s %10lld %10.2f %9.1f %8.1f %8.2f %s\n", name, qlonglong(bytes.size()), ms,
+                    kb / 1024, ms / floorMs, kb / floorKb, fields.value(2) == "1" ? "yes" : "no");
     }
     return 0;
 }

@@ -50,6 +50,16 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     // The search grids may list every receipt of years; they fetch in steps.
     m_adomz->setFetchMode(store::StoreQuery::Fetch::InSteps);
     m_adozy->setFetchMode(store::StoreQuery::Fetch::InSteps);
+    // Each search's companion: the ids and totals of its rows, for voids, reprints and the
+    // totals line; its count is the search's.
+    auto companion = [this](const QString& name) {
+        auto* keys = new store::StoreQuery(name, m_con1.get(), this);
+        keys->setFetchMode(store::StoreQuery::Fetch::InSteps);
+        keys->setCounted(false);
+        return keys;
+    };
+    m_adomzKeys = companion(QStringLiteral("adomzkeys"));
+    m_adozyKeys = companion(QStringLiteral("adozykeys"));
 
     buildPages();
     buildStatusBar();
@@ -88,10 +98,13 @@ void TfrmMain::buildPages() {
     m_ts1 = new receipts::OutpatientPage(*this);
     m_ts2 = new receipts::InpatientPage(*this);
     // A search ignores its result: a failure leaves the grid empty and says nothing.
-    m_ts3 = new records::SearchPage(records::SearchPageLayout::outpatient(), m_adomz,
-                                    [this](const QString& sql) { RunSql(sql, false, m_adomz); });
-    m_ts4 = new records::SearchPage(records::SearchPageLayout::inpatient(), m_adozy,
-                                    [this](const QString& sql) { RunSql(sql, false, m_adozy); });
+    const auto runSearch = [this](const QString& sql, store::StoreQuery* query) {
+        RunSql(sql, false, query);
+    };
+    m_ts3 = new records::SearchPage(records::SearchPageLayout::outpatient(),
+                                    {m_adomz, m_adomzKeys, runSearch, m_con1.get(), &m_frxReport1});
+    m_ts4 = new records::SearchPage(records::SearchPageLayout::inpatient(),
+                                    {m_adozy, m_adozyKeys, runSearch, m_con1.get(), &m_frxReport1});
     m_ts5 = new records::SettingsPage(*m_con1);
     // A restored store counts on: each receipt page proposes the restored next number.
     connect(m_ts5, &records::SettingsPage::storeRestored, this, widgets::guard([this] {

@@ -95,6 +95,8 @@ private:
     store::StoreQuery* m_qry_Tmp = nullptr;
     store::StoreQuery* m_adomz = nullptr;
     store::StoreQuery* m_adozy = nullptr;
+    store::StoreQuery* m_adomzKeys = nullptr;
+    store::StoreQuery* m_adozyKeys = nullptr;
     store::ReceiptNumbering m_numbering;
 
     bool m_formShown = false;

@@ -36,7 +36,7 @@ constexpr ReceiptField outpatientFields[] = {
 
 // An inpatient fee: the same name for control, column, template object and search column.
 constexpr ReceiptField fee(const char* caption, const char* name, const char* title = nullptr) {
-    return {Fee, caption, name, name, name, name, title ? title : caption, 65, amountSample};
+    return {Fee, caption, name, name, name, name, title ? title : caption, 85, amountSample};
 }
 
 // The inpatient receipt, 住院费用收据: table tzy, template zy.fr3. The fees stand in the order
@@ -67,18 +67,18 @@ constexpr ReceiptField inpatientFields[] = {
     fee("其他治疗", "qtzl", "其它治疗"),
     {Capitals, "人民币大写合计", "pnlzyhjdx", nullptr, "edthjdx", nullptr, nullptr, 0,
      "壹拾贰元伍角"},
-    {Total, "小    写", "pnlzyhj", "hj", "edthj", "hj", "合计", 65, amountSample},
-    {Amount, "预收款", "ysk", "ysk", "ysk", "ysk", "预收款", 65, amountSample},
-    {Amount, "应交款", "yjk", "yjk", "yjk", "yjk", "应交款", 65, amountSample},
-    {Amount, "应退款", "ytk", "ytk", "ytk", "ytk", "应退款", 65, amountSample},
-    {Text, "支付方式", "zffs", "zffs", "zffs", "zffs", "支付方式", 65, "现金"},
+    {Total, "小    写", "pnlzyhj", "hj", "edthj", "hj", "合计", 95, amountSample},
+    {Amount, "预收款", "ysk", "ysk", "ysk", "ysk", "预收款", 85, amountSample},
+    {Amount, "应交款", "yjk", "yjk", "yjk", "yjk", "应交款", 85, amountSample},
+    {Amount, "应退款", "ytk", "ytk", "ytk", "ytk", "应退款", 85, amountSample},
+    {Text, "支付方式", "zffs", "zffs", "zffs", "zffs", "支付方式", 70, "现金"},
     {Date, "结算日期：", "dtpjsrq", "jsrq", "dtpjsrq", "strftime('%Y-%m-%d',jsrq) jsrq", "结算日期",
      88, "2016年07月06日"},
     {Text, "结算员：", "jsy", "jsy", "jsy", "jsy", "结算员", 65, "王五"},
 };
 
-const ReceiptKind outpatient{0, "tmz", "mz.fr3", outpatientFields};
-const ReceiptKind inpatient{1, "tzy", "zy.fr3", inpatientFields};
+const ReceiptKind outpatient{0, "门诊", "tmz", "mz.fr3", "operdate", outpatientFields};
+const ReceiptKind inpatient{1, "住院", "tzy", "zy.fr3", "jsrq", inpatientFields};
 const std::array<const ReceiptKind*, 2> kinds{&outpatient, &inpatient};
 
 } // namespace
@@ -112,6 +112,14 @@ QList<const ReceiptField*> ReceiptKind::allOf(FieldRole role) const {
         if (field.role == role)
             found << &field;
     return found;
+}
+
+QStringList ReceiptKind::storedColumns() const {
+    QStringList columns;
+    for (const ReceiptField& field : fields)
+        if (field.column)
+            columns << QString::fromLatin1(field.column);
+    return columns;
 }
 
 QStringList ReceiptKind::templateObjects() const {

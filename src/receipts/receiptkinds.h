@@ -51,8 +51,10 @@ struct ReceiptField {
 // and of the objects a template must hold.
 struct ReceiptKind {
     int itype;                // its counter row in tnum: 0 outpatient, 1 inpatient
+    const char* name;         // 门诊, 住院: how reports and messages name the kind
     const char* table;        // tmz, tzy
     const char* templateFile; // mz.fr3, zy.fr3, looked up in the working directory
+    const char* dayColumn;    // the date that files a receipt under a day: operdate, jsrq
     std::span<const ReceiptField> fields;
 
     // The field whose control has that objectName; null when there is none.
@@ -63,6 +65,8 @@ struct ReceiptKind {
     QList<const ReceiptField*> allOf(FieldRole role) const;
     // The objects a template of this kind must hold, in order.
     QStringList templateObjects() const;
+    // The stored columns, in order.
+    QStringList storedColumns() const;
     // The position of a field in `fields`.
     qsizetype indexOf(const ReceiptField& field) const { return &field - fields.data(); }
 };

@@ -2,7 +2,7 @@
 
 #include "printing/reportcomponent.h"
 #include "receipts/receiptdesk.h"
-#include "receipts/templatefill.h"
+#include "receipts/receiptprint.h"
 #include "store/numbering.h"
 #include "widgets/amountkeyfilter.h"
 #include "widgets/amounttext.h"
@@ -167,8 +167,7 @@ void ReceiptPage::saveAndPrint() {
         return;
     }
     printing::ReportComponent& report = m_desk.frxReport1();
-    if (!prepareTemplate(report, QString::fromLatin1(m_kind.templateFile),
-                         m_kind.templateObjects()))
+    if (!loadReceiptTemplate(report, m_kind))
         return;
 
     // The row and the counter in one transaction; the preview opens only after the commit.
@@ -194,8 +193,7 @@ void ReceiptPage::saveAndPrint() {
     }
     proposeNumber(m_desk.GetNextNumber(m_kind.itype));
 
-    fillTemplate(report, templateFills(m_kind, receipt));
-    report.ShowReport();
+    showReceipt(report, m_kind, receipt, false);
 }
 
 void ReceiptPage::resizeEvent(QResizeEvent* event) {

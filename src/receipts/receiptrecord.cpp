@@ -124,6 +124,30 @@ std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& va
     return fills;
 }
 
+ReceiptValues storedValues(const ReceiptKind& kind, const QStringList& storedTexts) {
+    ReceiptValues values;
+    int column = 0;
+    for (const ReceiptField& field : kind.fields)
+        values << (field.isStored() ? storedTexts.value(column++) : QString());
+    const ReceiptField& total = *kind.byRole(FieldRole::Total);
+    const ReceiptField& capitals = *kind.byRole(FieldRole::Capitals);
+    values[kind.indexOf(capitals)] = widgets::totalOf({values[kind.indexOf(total)]}).capitals;
+    return values;
+}
+
+QString keysStatementBase(const ReceiptKind& kind) {
+    return QStringLiteral("select id,%1,%2 from %3 where 1=1 ")
+        .arg(QString::fromLatin1(kind.byRole(FieldRole::Total)->column),
+             QString::fromLatin1(kind.byRole(FieldRole::Number)->column),
+             QString::fromLatin1(kind.table));
+}
+
+QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to) {
+    return QStringLiteral(" and %1 between '%2' and '%3' ")
+        .arg(QString::fromLatin1(kind.dayColumn), from.toString(storedDatePattern),
+             to.toString(storedDatePattern));
+}
+
 QString searchStatementBase(const ReceiptKind& kind) {
     QStringList columns;
     for (const ReceiptField& field : kind.fields)

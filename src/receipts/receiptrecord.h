@@ -46,7 +46,20 @@ QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values);
 // dates as "yyyy年MM月dd日", amounts shown with two decimals, the capitals as shown.
 std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& values);
 
+// The values of a stored receipt, from the texts of its stored columns (in the order of
+// ReceiptKind::storedColumns()): the capitals are those of the stored total, as its first
+// print showed them.
+ReceiptValues storedValues(const ReceiptKind& kind, const QStringList& storedTexts);
+
 // The search statement up to its filters: "select <search columns> from <table> where 1=1 ".
 QString searchStatementBase(const ReceiptKind& kind);
+
+// The search's companion up to its filters: the id, the total and the number of each row of
+// the result, "select id,hj,num from <table> where 1=1 ".
+QString keysStatementBase(const ReceiptKind& kind);
+
+// The filter of a date range on the kind's day column, both days included:
+// " and operdate between '2026-12-01' and '2026-12-12' ".
+QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to);
 
 } // namespace receipts

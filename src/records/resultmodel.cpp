@@ -1,19 +1,28 @@
 #include "records/resultmodel.h"
 
+#include "amounts/money.h"
 #include "store/storequery.h"
+
+#include <QBrush>
+#include <QFont>
 
 namespace records {
 
-ResultModel::ResultModel(store::StoreQuery* query, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_query(query), m_columns(std::move(columns)) {
+const QString ResultModel::statusTitle = QStringLiteral("状态");
+const QString ResultModel::voidMark = QStringLiteral("作废");
+
+ResultModel::ResultModel(store::StoreQuery* query, store::StoreQuery* keys,
+                         QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_query(query), m_keys(keys), m_columns(std::move(columns)) {
     connect(m_query, &store::StoreQuery::resultChanged, this, &ResultModel::reload);
     // Rows the fetch brings in later replace the blanks shown for them.
-    connect(m_query, &store::StoreQuery::rowsFetched, this, [this](qint64 first, qint64 last) {
+    auto refresh = [this](qint64 first, qint64 last) {
         if (first < rowCount())
             emit dataChanged(index(int(first), 0),
-                             index(int(std::min<qint64>(last, rowCount() - 1)), columnCount() - 1),
-                             {Qt::DisplayRole});
-    });
+                             index(int(std::min<qint64>(last, rowCount() - 1)), columnCount() - 1));
+    };
+    connect(m_query, &store::StoreQuery::rowsFetched, this, refresh);
+    connect(m_keys, &store::StoreQuery::rowsFetched, this, refresh);
     reload();
 }
 
@@ -32,29 +41,62 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : int(m_columns.size()) + 1;
+}
+
+QVariant ResultModel::shown(int column, const QVariant& stored) const {
+    if (stored.isNull() || !m_columns[column].amount)
+        return stored;
+    const std::optional<amounts::Money> amount =
+        amounts::TryParseAmount(stored.toString().toStdString());
+    return amount ? QString::fromStdString(amounts::FormatAmount(*amount)) : stored;
+}
+
+qint64 ResultModel::fetchedId(int row) const {
+    const QVariant id = m_keys->fetchedValue(row, 0);
+    return id.isNull() ? -1 : id.toLongLong();
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (role == Qt::TextAlignmentRole)
-        return int((m_columns[index.column()].number ? Qt::AlignRight : Qt::AlignLeft) |
+    const bool status = index.column() == m_columns.size();
+    const bool isVoid = m_voids.contains(fetchedId(index.row()));
+    switch (role) {
+    case Qt::TextAlignmentRole:
+        return int((!status && m_columns[index.column()].number ? Qt::AlignRight : Qt::AlignLeft) |
                    Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    case Qt::ForegroundRole:
+        return isVoid ? QBrush(Qt::red) : QVariant();
+    case Qt::FontRole:
+        if (isVoid) {
+            QFont font;
+            font.setStrikeOut(!status);
+            return font;
+        }
         return {};
+    case Qt::DisplayRole:
+        break;
+    default:
+        return {};
+    }
+    if (status)
+        return isVoid ? voidMark : QString();
     const int field = m_fieldIndex[index.column()];
     if (field < 0)
         return {};
     // Never waits for the fetch: a row still to come shows blank until it arrives.
-    return m_query->fetchedValue(index.row(), field);
+    return shown(index.column(), m_query->fetchedValue(index.row(), field));
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
+    if (orientation == Qt::Horizontal) {
+        if (section == m_columns.size())
+            return statusTitle;
         return section >= 0 && section < m_columns.size() ? m_columns[section].title : QVariant();
+    }
     return section == m_current ? QStringLiteral("▶") : QString();
 }
 
@@ -67,6 +109,36 @@ void ResultModel::setCurrentRow(int row) {
         emit headerDataChanged(Qt::Vertical, previous, previous);
     if (row >= 0)
         emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void ResultModel::setVoids(QSet<qint64> voids) {
+    m_voids = std::move(voids);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ResultModel::markVoid(qint64 id) {
+    m_voids.insert(id);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+qint64 ResultModel::idAt(int row) const {
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const QVariant id = m_keys->value(row, 0);
+    return id.isNull() ? -1 : id.toLongLong();
+}
+
+bool ResultModel::isVoidRow(int row) const {
+    return m_voids.contains(idAt(row));
+}
+
+QString ResultModel::shownText(int row, int column) const {
+    const int field = m_fieldIndex.value(column, -1);
+    if (field < 0)
+        return {};
+    return shown(column, m_query->value(row, field)).toString();
 }
 
 } // namespace records

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace store {
@@ -10,23 +11,33 @@ class StoreQuery;
 
 namespace records {
 
-// A column of a search grid: the result field it shows, its title, its width, and whether it
-// holds a number (shown right-aligned).
+// A column of a search grid: the result field it shows, its title, its width, whether it
+// holds a number (shown right-aligned) and whether that number is an amount (shown with two
+// decimals).
 struct GridColumn {
     QString field;
     QString title;
     int width;
     bool number;
+    bool amount = false;
 };
 
-// The rows of a search query for a grid. The columns are fixed; each shows the result field
-// of its name, as the store returned it. The vertical header is the indicator column: it
-// marks the current row. Rows the fetch has not reached yet show blank and fill in as they
-// arrive, so scrolling to the end of a million rows is immediate.
+// The rows of a search for a grid. The columns are fixed; each shows the result field of its
+// name as the store returned it, amounts with two decimals; a last column "状态" reads "作废"
+// for a void receipt, whose row is drawn struck through in red. The vertical header is the
+// indicator column: it marks the current row. Rows the fetch has not reached yet show blank
+// and fill in as they arrive, so scrolling to the end of a million rows is immediate.
+//
+// `keys` is the search's companion query: for each row of the result, in the same order and
+// from the same moment of the store, the id of the receipt's row and its total.
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ResultModel(store::StoreQuery* query, QList<GridColumn> columns, QObject* parent = nullptr);
+    ResultModel(store::StoreQuery* query, store::StoreQuery* keys, QList<GridColumn> columns,
+                QObject* parent = nullptr);
+
+    static const QString statusTitle;
+    static const QString voidMark;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,12 +48,26 @@ public:
     void setCurrentRow(int row);
     int currentRow() const { return m_current; }
 
+    // The void receipts of the kind, by the ids of their rows.
+    void setVoids(QSet<qint64> voids);
+    void markVoid(qint64 id);
+    // The id of a row's receipt, fetched on the spot if it has not arrived; -1 for no row.
+    qint64 idAt(int row) const;
+    bool isVoidRow(int row) const;
+    bool isVoidId(qint64 id) const { return m_voids.contains(id); }
+    // A field of a row as shown (an amount with two decimals), fetched on the spot.
+    QString shownText(int row, int column) const;
+
 private:
     void reload();
+    QVariant shown(int column, const QVariant& stored) const;
+    qint64 fetchedId(int row) const;
 
     store::StoreQuery* m_query;
+    store::StoreQuery* m_keys;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex; // result column of each grid column, -1 when absent
+    QSet<qint64> m_voids;
     int m_current = -1;
 };
 

@@ -1,16 +1,23 @@
 #include "records/searchpage.h"
 
+#include "amounts/money.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
+#include "records/receiptactions.h"
 #include "records/searchstatement.h"
 #include "store/literals.h"
+#include "store/receiptlog.h"
+#include "store/storequery.h"
 #include "widgets/controls.h"
+#include "widgets/datepicker.h"
 #include "widgets/dialogs.h"
 #include "widgets/focusmove.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -21,52 +28,56 @@ namespace records {
 namespace {
 
 constexpr int designedWidth = 837;
-constexpr int gridTop = 64;
-constexpr int gridHeight = 484;
+constexpr int rangeTop = 58; // the second row: the date range and the actions
+constexpr int gridTop = 92;  // the grid, docked to the bottom above the totals line
+constexpr int totalsHeight = 26;
 
-// The grid shows the search's columns with the titles and widths of the kind's fields.
+QString yuan(qint64 amount) {
+    return QString::fromStdString(amounts::FormatAmount(amount));
+}
+
+} // namespace
+
 QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind) {
     QList<GridColumn> columns;
     for (const receipts::ReceiptField& field : kind.fields)
         if (field.searchColumn)
             columns.append({field.resultName(), QString::fromUtf8(field.gridTitle), field.gridWidth,
-                            field.isNumber()});
+                            field.isNumber(), field.isAmount()});
     return columns;
 }
 
-} // namespace
-
 SearchPageLayout SearchPageLayout::outpatient() {
     return {
+        &receipts::outpatientKind(),
         "ts3",
-        receipts::searchStatementBase(receipts::outpatientKind()),
+        "mz",
         {{"Label7", "姓名：", {19, 19, 57, 23}, "EDmzname", {73, 17, 170, 31}, " and name like "},
          {"Label9", "NO：", {272, 19, 45, 23}, "EDmzno", {323, 16, 170, 31}, " and num like "}},
         "btnmzquery",
         {712, 12, 99, 41},
         "dbgrdmz",
-        gridColumns(receipts::outpatientKind()),
         {"EDmzname", "EDmzno", "btnmzquery", "dbgrdmz"}};
 }
 
 SearchPageLayout SearchPageLayout::inpatient() {
     return {
+        &receipts::inpatientKind(),
         "ts4",
-        receipts::searchStatementBase(receipts::inpatientKind()),
+        "zy",
         {{"Label8", "姓名：", {19, 19, 57, 23}, "EDzyname", {73, 17, 170, 31}, " and name like "},
          {"Label12", "NO：", {272, 19, 45, 23}, "EDzyno", {316, 17, 146, 31}, " and num like "},
          {"Label13", "住院号：", {487, 19, 76, 23}, "EDzyh", {560, 17, 146, 31}, " and zyh like "}},
         "btnzyquery",
         {712, 12, 99, 41},
         "dbgrd1",
-        gridColumns(receipts::inpatientKind()),
         {"EDzyname", "btnzyquery", "dbgrd1", "EDzyno", "EDzyh"}};
 }
 
-SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQuery runQuery,
-                       QWidget* parent)
+SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget* parent)
     : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)),
-      m_runQuery(std::move(runQuery)) {
+      m_services(std::move(services)) {
+    const QString& p = m_layout.prefix;
     auto* enterMovesFocus = new widgets::EnterMovesFocus(this);
     for (const auto& filter : m_layout.filters) {
         const QRect& l = filter.labelRect;
@@ -81,11 +92,31 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
     m_button = widgets::placeButton(this, m_layout.buttonName, QStringLiteral("查询"), b.x(), b.y(),
                                     b.width(), b.height());
 
+    // The second row: the date range at the left, the actions at the right.
+    m_dateRange = new QCheckBox(QStringLiteral("日期"), this);
+    m_dateRange->setObjectName(QStringLiteral("chk%1date").arg(p));
+    m_dateRange->setFont(widgets::uiFont(16));
+    m_dateRange->setGeometry(19, rangeTop, 62, 28);
+    m_from = new widgets::DatePicker(QStringLiteral("dtp%1from").arg(p), this);
+    m_from->setFont(widgets::uiFont(16));
+    m_from->setGeometry(83, rangeTop, 160, 28);
+    widgets::placeLabel(this, QStringLiteral("至"), 249, rangeTop + 2, 20, 24, 16);
+    m_to = new widgets::DatePicker(QStringLiteral("dtp%1to").arg(p), this);
+    m_to->setFont(widgets::uiFont(16));
+    m_to->setGeometry(271, rangeTop, 160, 28);
+    for (QWidget* picker : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to)})
+        enterMovesFocus->watch(picker);
+    const std::pair<const char*, const char*> actions[] = {
+        {"reprint", "补打"}, {"void", "作废"}, {"export", "导出"}};
+    for (const auto& [name, caption] : actions)
+        m_actions << widgets::placeButton(this, QStringLiteral("btn%1%2").arg(p, name),
+                                          QString::fromUtf8(caption), 0, rangeTop, 80, 30, 16);
+
     m_grid = new QTableView(this);
     m_grid->setObjectName(m_layout.gridName);
     m_grid->setFont(widgets::uiFont(16));
-    m_grid->setGeometry(0, gridTop, designedWidth, gridHeight);
-    m_model = new ResultModel(query, m_layout.columns, this);
+    m_model =
+        new ResultModel(m_services.results, m_services.keys, gridColumns(*m_layout.kind), this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -99,8 +130,10 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
     titles->setSectionsClickable(true);
     titles->setHighlightSections(true);
     titles->setFont(widgets::uiFont(16));
-    for (int c = 0; c < m_layout.columns.size(); ++c)
-        m_grid->setColumnWidth(c, m_layout.columns[c].width);
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        m_grid->setColumnWidth(c, columns[c].width);
+    m_grid->setColumnWidth(int(columns.size()), 52);
     // The indicator column: fixed rows, so a million of them cost nothing to lay out.
     QHeaderView* indicator = m_grid->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
@@ -108,36 +141,53 @@ SearchPage::SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQue
     indicator->setFixedWidth(18);
     indicator->setDefaultAlignment(Qt::AlignCenter);
 
-    auto followCurrent = [this] {
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
-    };
-    followCurrent();
+    m_totals = widgets::placeLabel(this, QString(), 4, 0, 600, totalsHeight - 2, 16,
+                                   QStringLiteral("lbl%1total").arg(p));
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
     });
 
     QList<QWidget*> order;
-    for (const QString& name : m_layout.tabOrder)
+    for (const QString& name : m_layout.tabOrder) {
         order << findChild<QWidget*>(name);
+        if (name == m_layout.gridName) {
+            order << m_dateRange << m_from << m_to;
+            for (QPushButton* action : m_actions)
+                order << action;
+        }
+    }
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_button, &QPushButton::clicked, this, widgets::guard([this] { search(); }));
+    connect(m_actions[0], &QPushButton::clicked, this, widgets::guard([this] { reprint(); }));
+    connect(m_grid, &QTableView::doubleClicked, this, widgets::guard([this] { reprint(); }));
+    connect(m_actions[1], &QPushButton::clicked, this, widgets::guard([this] { voidCurrent(); }));
+
+    // The companion's rows add up the totals as they arrive.
+    connect(m_services.keys, &store::StoreQuery::rowsFetched, this,
+            [this](qint64 first, qint64 last) {
+                tallyRows(first, last);
+                showTotals();
+            });
+    connect(m_services.keys, &store::StoreQuery::fetchFinished, this, [this] { showTotals(); });
+}
+
+QString SearchPage::filtersPart() const {
+    QString part;
+    for (std::size_t i = 0; i < m_filters.size(); ++i)
+        part += filterClause(m_layout.filters[i].clause, m_filters[i]->text());
+    if (m_dateRange->isChecked())
+        part += receipts::dayRangeClause(*m_layout.kind, m_from->date(), m_to->date());
+    return part;
 }
 
 QString SearchPage::statement() const {
-    std::vector<Filter> filters;
-    for (std::size_t i = 0; i < m_filters.size(); ++i)
-        filters.emplace_back(m_layout.filters[i].clause, m_filters[i]->text());
-    return buildSearchStatement(m_layout.baseStatement, filters);
-}
-
-void SearchPage::clearFilters() {
-    for (QLineEdit* filter : m_filters)
-        if (!filter->text().isEmpty())
-            filter->clear();
+    return receipts::searchStatementBase(*m_layout.kind) + filtersPart() + searchOrder;
 }
 
 void SearchPage::search() {
@@ -150,16 +200,111 @@ void SearchPage::search() {
             return;
         }
     }
-    m_runQuery(statement());
+    // The companion first: while it is pending it holds the store's moment for the search.
+    m_services.run(receipts::keysStatementBase(*m_layout.kind) + filtersPart() + searchOrder,
+                   m_services.keys);
+    m_services.run(statement(), m_services.results);
+    m_model->setVoids(store::voidReceipts(*m_services.connection, m_layout.kind->itype));
+    retally();
+}
+
+void SearchPage::retally() {
+    m_tally = Tally();
+    if (m_services.keys->fetchedRows() > 0)
+        tallyRows(0, m_services.keys->fetchedRows() - 1);
+    showTotals();
+}
+
+void SearchPage::tallyRows(qint64 first, qint64 last) {
+    store::StoreQuery* keys = m_services.keys;
+    for (qint64 row = first; row <= last; ++row) {
+        const qint64 id = keys->fetchedValue(row, 0).toLongLong();
+        const amounts::Money total =
+            amounts::ParseAmount(keys->fetchedValue(row, 1).toString().toStdString());
+        if (m_model->isVoidId(id)) {
+            ++m_tally.voided;
+            m_tally.voidTotal += total;
+        } else {
+            ++m_tally.valid;
+            m_tally.total += total;
+        }
+    }
+    m_tally.rows = std::max(m_tally.rows, last + 1);
+}
+
+void SearchPage::showTotals() {
+    m_totals->setText(totalsText());
+}
+
+QString SearchPage::totalsText() const {
+    store::StoreQuery* results = m_services.results;
+    if (!results->isOpen())
+        return {};
+    if (m_services.keys->isFetching() || m_tally.rows < results->rowCount())
+        return QStringLiteral("共 %1 张，合计计算中…").arg(results->rowCount());
+    QString text =
+        QStringLiteral("共 %1 张，合计 %2 元").arg(m_tally.valid).arg(yuan(m_tally.total));
+    if (m_tally.voided > 0)
+        text += QStringLiteral("（另有作废 %1 张，%2 元）")
+                    .arg(m_tally.voided)
+                    .arg(yuan(m_tally.voidTotal));
+    return text;
+}
+
+void SearchPage::clearFilters() {
+    for (QLineEdit* filter : m_filters)
+        if (!filter->text().isEmpty())
+            filter->clear();
+}
+
+qint64 SearchPage::currentReceipt(QString* number) {
+    const int row = m_grid->currentIndex().row();
+    const qint64 id = m_model->idAt(row);
+    if (row < 0 || id < 0) {
+        widgets::showMessage(QStringLiteral("请先查询并选中一张收据"));
+        return -1;
+    }
+    *number = m_model->shownText(row, 0);
+    // The companion names the same receipt as the row unless the store changed between the
+    // two statements of the search.
+    if (m_services.keys->value(row, 2).toString() != *number) {
+        widgets::showMessage(QStringLiteral("查询结果已变化，请重新查询"));
+        return -1;
+    }
+    return id;
+}
+
+void SearchPage::reprint() {
+    QString number;
+    const qint64 id = currentReceipt(&number);
+    if (id >= 0)
+        reprintReceipt(*m_layout.kind, *m_services.connection, *m_services.report, id, number);
+}
+
+void SearchPage::voidCurrent() {
+    QString number;
+    const qint64 id = currentReceipt(&number);
+    if (id >= 0 && voidReceiptWithReason(*m_layout.kind, *m_services.connection, id, number)) {
+        m_model->markVoid(id);
+        retally();
+    }
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {
     widgets::Page::resizeEvent(event);
-    // "查询" keeps its distance to the right edge; the grid is docked to the bottom.
+    // "查询" and the actions keep their distance to the right edge; the grid is docked to
+    // the bottom above the totals line.
     const QRect& b = m_layout.buttonRect;
     m_button->move(width() - (designedWidth - b.x()), b.y());
-    m_grid->setGeometry(0, std::max(gridTop, height() - gridHeight), width(),
-                        height() - std::max(gridTop, height() - gridHeight));
+    int right = width() - (designedWidth - (b.x() + b.width()));
+    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+        right -= (*it)->width();
+        (*it)->move(right, rangeTop);
+        right -= 6;
+    }
+    const int gridBottom = height() - totalsHeight;
+    m_grid->setGeometry(0, gridTop, width(), std::max(0, gridBottom - gridTop));
+    m_totals->setGeometry(4, gridBottom + 1, width() - 8, totalsHeight - 2);
 }
 
 } // namespace records

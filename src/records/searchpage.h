@@ -7,17 +7,32 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
+namespace printing {
+class ReportComponent;
+}
+
+namespace receipts {
+struct ReceiptKind;
+}
+
 namespace store {
+class ReceiptConnection;
 class StoreQuery;
+} // namespace store
+
+namespace widgets {
+class DatePicker;
 }
 
 namespace records {
 
-// What makes one search page: its filters, button, grid and statement.
+// What makes one search page: its kind, filters, button, grid and statement.
 struct SearchPageLayout {
     struct FilterField {
         QString labelName;
@@ -27,31 +42,45 @@ struct SearchPageLayout {
         QRect fieldRect;
         QString clause;
     };
+    const receipts::ReceiptKind* kind;
     QString pageName;
-    QString baseStatement;
+    QString prefix; // mz, zy: the names of the date range, the buttons and the totals line
     std::vector<FilterField> filters; // in the order the statement takes them
     QString buttonName;
     QRect buttonRect;
     QString gridName;
-    QList<GridColumn> columns;
-    QStringList tabOrder; // control names
+    QStringList tabOrder; // control names; the controls added later follow the grid
 
     static SearchPageLayout outpatient(); // ts3
     static SearchPageLayout inpatient();  // ts4
 };
 
-// A receipt search page (ts3, ts4): filter fields along the top, "查询" at the top right, the
-// read-only grid of the page's query docked to the bottom. Only the button starts a search;
+// The grid's columns: the search's columns with the titles and widths of the kind's fields.
+QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind);
+
+// What a search page works with: the query its grid shows and the query of its companion
+// (ids and totals), how a statement is run on a query (RunSql), the store for voids and
+// reprints, and the report component that prints.
+struct SearchServices {
+    using RunQuery = std::function<void(const QString& statement, store::StoreQuery* query)>;
+    store::StoreQuery* results;
+    store::StoreQuery* keys;
+    RunQuery run;
+    store::ReceiptConnection* connection;
+    printing::ReportComponent* report;
+};
+
+// A receipt search page (ts3, ts4): filter fields along the top with "查询" at the right; below
+// them an optional date range, "补打", "作废" and "导出"; the read-only grid of the page's query;
+// under it the line with the count and the total of the result. Only "查询" starts a search;
 // the grid keeps its rows until the next one.
 class SearchPage : public widgets::Page {
     Q_OBJECT
 public:
-    using RunQuery = std::function<void(const QString& statement)>;
+    SearchPage(SearchPageLayout layout, SearchServices services, QWidget* parent = nullptr);
 
-    SearchPage(SearchPageLayout layout, store::StoreQuery* query, RunQuery runQuery,
-               QWidget* parent = nullptr);
-
-    // The statement the filters give now.
+    // The statement the filters give now: the spec's statement, with the date range before
+    // its order when the range is checked.
     QString statement() const;
     // The click of "查询": runs statement() on the page's query; a failure leaves the grid
     // empty and says nothing. A filter holding a control character or a broken surrogate is
@@ -59,19 +88,47 @@ public:
     void search();
     // Empties the filter fields (the reset for the next receipt).
     void clearFilters();
+    // "补打" (also a double-click on a row): prints the current receipt again from its stored
+    // row, marked "补打"; a void receipt is refused.
+    void reprint();
+    // "作废": asks for the reason and records the current receipt as void.
+    void voidCurrent();
 
     ResultModel* model() const { return m_model; }
+    // The totals line, "共 N 张，合计 X 元".
+    QString totalsText() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Tally {
+        qint64 rows = 0; // companion rows counted so far
+        qint64 valid = 0;
+        qint64 voided = 0;
+        qint64 total = 0;     // ten-thousandths of a yuan, receipts not void
+        qint64 voidTotal = 0; // of the void ones
+    };
+    QString filtersPart() const;
+    void tallyRows(qint64 first, qint64 last);
+    void retally();
+    void showTotals();
+    // The current row's receipt: its row id and number, or -1 after telling the cashier why
+    // there is none.
+    qint64 currentReceipt(QString* number);
+
     SearchPageLayout m_layout;
-    RunQuery m_runQuery;
+    SearchServices m_services;
     std::vector<QLineEdit*> m_filters;
+    QCheckBox* m_dateRange;
+    widgets::DatePicker* m_from;
+    widgets::DatePicker* m_to;
     QPushButton* m_button;
+    QList<QPushButton*> m_actions; // 补打, 作废, 导出, right to left from the page's edge
     QTableView* m_grid;
     ResultModel* m_model;
+    QLabel* m_totals;
+    Tally m_tally;
 };
 
 } // namespace records

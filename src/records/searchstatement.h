@@ -10,9 +10,15 @@ namespace records {
 // One filter of a search: its clause text (" and name like ") and the field's text.
 using Filter = std::pair<QString, QString>;
 
-// The search statement: the base text, then for each filter whose text is not empty its
-// clause, the text wrapped in "%" as a quoted literal (single quotes doubled; nothing trimmed,
-// "%" and "_" left to LIKE) and one blank, then " order by id desc".
+// The end of every search statement: the newest receipt first.
+inline const QString searchOrder = QStringLiteral(" order by id desc");
+
+// A filter's part of the statement: nothing for an empty text, otherwise its clause, the text
+// wrapped in "%" as a quoted literal (single quotes doubled; nothing trimmed, "%" and "_" left
+// to LIKE) and one blank.
+QString filterClause(const QString& clause, const QString& text);
+
+// The search statement: the base text, each filter's part, then " order by id desc".
 QString buildSearchStatement(const QString& base, const std::vector<Filter>& filters);
 
 } // namespace records

@@ -28,8 +28,9 @@ const QList<std::pair<QString, QStringList>>& expectedTables() {
             db.setDatabaseName(QStringLiteral(":memory:"));
             QString error;
             if (db.open() && createSchema(db, &error))
-                for (const QString& table : {"tmz", "tzy", "tnum"})
-                    result.append({table, columnsOf(db.record(table))});
+                for (const char* table : {"tmz", "tzy", "tnum"})
+                    result.append({QString::fromLatin1(table),
+                                   columnsOf(db.record(QString::fromLatin1(table)))});
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -68,13 +69,24 @@ const QStringList& schemaStatements() {
     return statements;
 }
 
-// The receipt numbers compare as numbers: these indexes find a number, and the largest, at
-// once in a table of millions of receipts. A copy of the program that does not know them
-// keeps working beside them.
+// What every store gets in place when it is opened, none of which changes a receipt row, and
+// which a copy of the program that does not know them works beside:
+// - the receipt numbers compare as numbers: indexes find a number, and the largest, at once in
+//   a table of millions of receipts; the day report and the date searches find a day's
+//   receipts by their dates;
+// - tvoid records each voided receipt (its kind, the id of its row, its number, the reason and
+//   when), at most once per receipt; treprint records each reprint.
 const QStringList& upgradeStatements() {
     static const QStringList statements{
         "create index if not exists tmz_number on tmz(cast(num as integer))",
         "create index if not exists tzy_number on tzy(cast(num as integer))",
+        "create index if not exists tmz_operdate on tmz(operdate)",
+        "create index if not exists tzy_jsrq on tzy(jsrq)",
+        "create table if not exists tvoid(id integer primary key autoincrement,"
+        "itype integer not null, receipt integer not null, num text, reason text not null,"
+        "voided text not null, unique(itype, receipt))",
+        "create table if not exists treprint(id integer primary key autoincrement,"
+        "itype integer not null, receipt integer not null, num text, printed text not null)",
     };
     return statements;
 }
@@ -129,8 +141,18 @@ void prepareStore(QSqlDatabase& db) {
     // search never delays a save. A store that cannot switch (a read-only folder) stays as
     // it is.
     QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
-    for (const QString& statement : upgradeStatements())
-        QSqlQuery(db).exec(statement);
+    // All or nothing, so a store never has half of them; another desk upgrading the same
+    // store at the same time only waits.
+    const bool sqlite = sqliteHandle(db) != nullptr;
+    if (sqlite ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction())
+        return;
+    for (const QString& statement : upgradeStatements()) {
+        if (!QSqlQuery(db).exec(statement)) {
+            db.rollback();
+            return;
+        }
+    }
+    db.commit();
 }
 
 } // namespace store

@@ -78,7 +78,7 @@ qint64 StoreQuery::open() {
     }
     m_open = true;
     emit resultChanged();
-    return m_count;
+    return m_count >= 0 ? m_count : m_rows.rowCount();
 }
 
 void StoreQuery::fetchFirstRows() {
@@ -90,8 +90,8 @@ void StoreQuery::fetchFirstRows() {
         return;
     }
     // More rows follow. The count runs while the statement is pending, on the same snapshot
-    // of the store.
-    m_count = countRows();
+    // of the store; a query that goes uncounted learns its count at the end.
+    m_count = m_counted ? countRows() : -1;
     m_stepTimer.start();
 }
 
@@ -156,7 +156,7 @@ void StoreQuery::endFetch() {
     if (!wasPending)
         return;
     // A fetch that failed part way (the store went away) leaves fewer rows than counted.
-    if (m_rows.rowCount() != m_count && m_open) {
+    if (m_rows.rowCount() != m_count) {
         m_count = m_rows.rowCount();
         emit resultChanged();
     }
@@ -198,17 +198,17 @@ int StoreQuery::columnIndex(const QString& name) const {
 }
 
 QString StoreQuery::textAt(qint64 row, int column) {
-    if (row < 0 || row >= m_count)
+    if (row < 0 || (m_count >= 0 && row >= m_count))
         return {};
     fetchUpTo(row);
-    return m_rows.text(row, column);
+    return row < m_rows.rowCount() ? m_rows.text(row, column) : QString();
 }
 
 QVariant StoreQuery::value(qint64 row, int column) {
-    if (row < 0 || row >= m_count || column < 0 || column >= columnCount())
+    if (row < 0 || (m_count >= 0 && row >= m_count) || column < 0 || column >= columnCount())
         return {};
     fetchUpTo(row);
-    if (m_rows.isNull(row, column))
+    if (row >= m_rows.rowCount() || m_rows.isNull(row, column))
         return {};
     return m_rows.text(row, column);
 }

@@ -41,6 +41,9 @@ public:
     void attach(ReceiptConnection* connection) { m_connection = connection; }
 
     void setFetchMode(Fetch mode) { m_mode = mode; }
+    // A query fetching in steps counts its rows at once unless told not to (a companion of a
+    // search whose count is already known); uncounted, rowCount() is -1 until the fetch ends.
+    void setCounted(bool counted) { m_counted = counted; }
 
     void close();
     bool isOpen() const { return m_open; }
@@ -103,6 +106,7 @@ private:
 
     ReceiptConnection* m_connection;
     Fetch m_mode = Fetch::All;
+    bool m_counted = true;
     QString m_text;
     bool m_open = false;
     QStringList m_columns;

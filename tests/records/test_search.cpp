@@ -162,15 +162,17 @@ void TestSearch::gridShowsTheColumnsAsStored() {
     auto* grid = f.window->findChild<QTableView*>("dbgrd1");
     // Before any search: titles only.
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 28);
+    QCOMPARE(grid->model()->columnCount(), 29);
     f.click("btnzyquery");
     const QStringList titles{"NO", "住院号", "姓名", "单位", "住院日期", "出院日期", "住院天数"};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QCOMPARE(grid->model()->headerData(27, Qt::Horizontal).toString(), QStringLiteral("结算员"));
+    QCOMPARE(grid->model()->headerData(28, Qt::Horizontal).toString(), QStringLiteral("状态"));
     QCOMPARE(grid->columnWidth(0), 102);
     QCOMPARE(grid->columnWidth(3), 139);
-    const QStringList row{"0000000001", "Z1", "张三", "厂", "2016-07-01", "2016-07-06", "5", "10"};
+    // Amounts with two decimals, whatever the store holds.
+    const QStringList row{"0000000001", "Z1", "张三", "厂", "2016-07-01", "2016-07-06", "5", "10.00"};
     for (int c = 0; c < row.size(); ++c)
         QCOMPARE(grid->model()->index(0, c).data().toString(), row[c]);
     QCOMPARE(grid->model()->index(0, 26).data().toString(), QStringLiteral("2016-07-06"));
@@ -220,7 +222,7 @@ void TestSearch::failedSearchEmptiesGrid() {
     rawExec(f.storePath(), "drop table tmz");
     f.click("btnmzquery");
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 11);
+    QCOMPARE(grid->model()->columnCount(), 12);
     QVERIFY(f.answerer->seen().isEmpty());
 }
 

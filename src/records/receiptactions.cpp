@@ -1,0 +1,102 @@
+#include "records/receiptactions.h"
+
+#include "printing/reportcomponent.h"
+#include "receipts/receiptkinds.h"
+#include "receipts/receiptprint.h"
+#include "store/literals.h"
+#include "store/receiptlog.h"
+#include "widgets/dialogs.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QInputDialog>
+
+namespace records {
+
+namespace {
+
+// A void receipt is told, and so is a store that cannot say; true when it may be printed.
+bool mayReprint(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection, qint64 id,
+                const QString& number) {
+    const std::optional<bool> voided = store::isVoid(connection, kind.itype, id);
+    if (!voided) {
+        widgets::showMessage(QStringLiteral("补打失败：无法读取作废记录"));
+        return false;
+    }
+    if (*voided) {
+        widgets::showMessage(QStringLiteral("收据 %1 已作废，不能补打").arg(number));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
+                    printing::ReportComponent& report, qint64 id, const QString& number) {
+    if (widgets::askYesNo(QStringLiteral("补打收据 %1?").arg(number)) != QMessageBox::Yes)
+        return;
+    if (!mayReprint(kind, connection, id, number))
+        return;
+    QString error;
+    const std::optional<QStringList> stored = store::storedRow(
+        connection, QString::fromLatin1(kind.table), kind.storedColumns(), id, &error);
+    if (!stored) {
+        widgets::showMessage(error.isEmpty() ? QStringLiteral("收据 %1 已不在数据库中").arg(number)
+                                             : QStringLiteral("补打失败：%1").arg(error));
+        return;
+    }
+    const receipts::ReceiptValues values = receipts::storedValues(kind, *stored);
+    if (!receipts::loadReceiptTemplate(report, kind))
+        return;
+    if (const QString failed =
+            store::recordReprint(connection, kind.itype, id, number, QDateTime::currentDateTime());
+        !failed.isEmpty()) {
+        widgets::showMessage(QStringLiteral("补打无法记录，没有打印：%1").arg(failed));
+        return;
+    }
+    receipts::showReceipt(report, kind, values, true);
+}
+
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
+                           qint64 id, const QString& number) {
+    if (store::isVoid(connection, kind.itype, id).value_or(false)) {
+        widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
+        return false;
+    }
+    QString reason;
+    for (;;) {
+        bool ok = false;
+        reason = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("作废"),
+                                       QStringLiteral("作废收据 %1 的原因：").arg(number),
+                                       QLineEdit::Normal, QString(), &ok)
+                     .trimmed();
+        if (!ok)
+            return false;
+        if (reason.isEmpty())
+            widgets::showMessage(QStringLiteral("请填写作废原因"));
+        else if (!store::isStorableText(reason))
+            widgets::showMessage(QStringLiteral("作废原因含有无法保存的字符"));
+        else
+            break;
+    }
+    const store::VoidOutcome outcome =
+        store::voidReceipt(connection, kind.itype, QString::fromLatin1(kind.table), id, reason,
+                           QDateTime::currentDateTime());
+    switch (outcome.result) {
+    case store::VoidOutcome::Voided:
+        return true;
+    case store::VoidOutcome::AlreadyVoid:
+        widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
+        return false;
+    case store::VoidOutcome::Missing:
+        widgets::showMessage(QStringLiteral("收据 %1 已不在数据库中").arg(number));
+        return false;
+    case store::VoidOutcome::Failed:
+        break;
+    }
+    widgets::showMessage(QStringLiteral("作废失败：%1").arg(outcome.error));
+    return false;
+}
+
+} // namespace records

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace printing {
+class ReportComponent;
+}
+
+namespace receipts {
+struct ReceiptKind;
+}
+
+namespace store {
+class ReceiptConnection;
+}
+
+namespace records {
+
+// "补打": asks "补打收据 <number>?", then prints the stored receipt again through the kind's
+// template and preview with the texts of its first print and the mark "补打", and records the
+// reprint. No receipt row and no counter changes. A void receipt, or one no longer stored, is
+// refused with a message.
+void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
+                    printing::ReportComponent& report, qint64 id, const QString& number);
+
+// "作废": asks for the reason (an empty one is asked again; cancelling does nothing) and
+// records the receipt as void. Returns whether it was voided; every other outcome is told.
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
+                           qint64 id, const QString& number);
+
+} // namespace records

@@ -1,0 +1,136 @@
+#include "store/receiptlog.h"
+
+#include "store/receiptconnection.h"
+#include "store/storeerror.h"
+#include "store/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+
+namespace {
+
+QSqlQuery bound(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw StoreError(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(query.lastError().text());
+    return query;
+}
+
+bool voidIn(const QSqlDatabase& db, int kind, qint64 id) {
+    QSqlQuery query = bound(
+        db, QStringLiteral("select count(*) from tvoid where itype=? and receipt=?"), {kind, id});
+    return query.next() && query.value(0).toLongLong() > 0;
+}
+
+} // namespace
+
+QString recordedMoment(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<QStringList> storedRow(ReceiptConnection& connection, const QString& table,
+                                     const QStringList& columns, qint64 id, QString* error) {
+    error->clear();
+    if (!connection.open()) {
+        *error = connection.lastError();
+        return std::nullopt;
+    }
+    try {
+        QSqlQuery query = bound(connection.database(),
+                                QStringLiteral("select %1 from %2 where id=?")
+                                    .arg(columns.join(QLatin1Char(',')), table),
+                                {id});
+        if (!query.next())
+            return std::nullopt;
+        QStringList texts;
+        for (int c = 0; c < columns.size(); ++c)
+            texts << (query.isNull(c) ? QString() : query.value(c).toString());
+        return texts;
+    } catch (const StoreError& failure) {
+        *error = QString::fromUtf8(failure.what());
+        return std::nullopt;
+    }
+}
+
+VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
+                        const QString& reason, const QDateTime& when) {
+    VoidOutcome outcome;
+    if (!connection.open()) {
+        outcome.error = connection.lastError();
+        return outcome;
+    }
+    try {
+        Transaction transaction(connection);
+        transaction.begin();
+        const QSqlDatabase db = connection.database();
+        QSqlQuery row = bound(db, QStringLiteral("select num from %1 where id=?").arg(table), {id});
+        if (!row.next()) {
+            outcome.result = VoidOutcome::Missing;
+            return outcome;
+        }
+        const QString number = row.value(0).toString();
+        row.finish();
+        if (voidIn(db, kind, id)) {
+            outcome.result = VoidOutcome::AlreadyVoid;
+            return outcome;
+        }
+        bound(
+            db,
+            QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) values(?,?,?,?,?)"),
+            {kind, id, number, reason, recordedMoment(when)});
+        transaction.commit();
+        outcome.result = VoidOutcome::Voided;
+    } catch (const StoreError& failure) {
+        outcome.result = VoidOutcome::Failed;
+        outcome.error = QString::fromUtf8(failure.what());
+    }
+    return outcome;
+}
+
+std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id) {
+    if (!connection.open())
+        return std::nullopt;
+    try {
+        return voidIn(connection.database(), kind, id);
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
+    QSet<qint64> ids;
+    if (!connection.open())
+        return ids;
+    try {
+        QSqlQuery query = bound(connection.database(),
+                                QStringLiteral("select receipt from tvoid where itype=?"), {kind});
+        while (query.next())
+            ids.insert(query.value(0).toLongLong());
+    } catch (const StoreError&) {
+    }
+    return ids;
+}
+
+QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
+                      const QDateTime& when) {
+    if (!connection.open())
+        return connection.lastError();
+    try {
+        connection.finishPendingReads();
+        bound(connection.database(),
+              QStringLiteral("insert into treprint(itype,receipt,num,printed) values(?,?,?,?)"),
+              {kind, id, number, recordedMoment(when)});
+        return {};
+    } catch (const StoreError& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+}
+
+} // namespace store

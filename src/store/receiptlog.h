@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace store {
+
+class ReceiptConnection;
+
+// The records kept beside the receipts: voids (tvoid) and reprints (treprint), each naming a
+// receipt by its kind (itype) and the id of its row in the kind's table. A receipt's row is
+// never changed by either.
+
+// One stored receipt row: the texts of the named columns as the store holds them (a number as
+// SQLite writes it, a null as the empty text). Nothing when the row is gone; *error says why
+// when the store failed.
+std::optional<QStringList> storedRow(ReceiptConnection& connection, const QString& table,
+                                     const QStringList& columns, qint64 id, QString* error);
+
+struct VoidOutcome {
+    enum Result { Voided, AlreadyVoid, Missing, Failed };
+    Result result = Failed;
+    QString error; // Failed: the store's text
+};
+
+// Records the receipt as void, with its reason and the moment, in one transaction: a receipt
+// already void, or whose row is gone, is left as it is.
+VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
+                        const QString& reason, const QDateTime& when);
+
+// Whether the receipt is void; nothing when the store cannot say.
+std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id);
+
+// The ids of every void receipt of a kind (empty when the store cannot say).
+QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind);
+
+// Records a reprint; the store's text when it cannot be recorded.
+QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
+                      const QDateTime& when);
+
+// The text a moment is recorded as: "yyyy-MM-dd HH:mm:ss".
+QString recordedMoment(const QDateTime& when);
+
+} // namespace store
