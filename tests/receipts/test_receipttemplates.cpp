@@ -98,17 +98,19 @@ const Expected inpatientLayout[] = {
     {"dtpjsrq", "", true, 95.26778, 329.37817, 181.41744, 18.89765, L, T, false},
     {"Memo69", "结算员：", false, 340.1577, 329.37817, 60.47248, 18.89765, L, T, false},
     {"jsy", "", true, 408.18924, 329.37817, 136.06308, 18.89765, L, T, false},
+    // Added to the layout: empty on a first print, "补打" on a reprint.
+    {"edtbd", "", true, 11.33859, 24.23624, 68.03154, 18.89765, L, T, false},
 };
 
 // The objects each receipt kind fills, in the order they are filled.
-const QStringList outpatientFilled{"edtno",  "edtname",  "edtdate",  "edtzyf",
-                                   "edtxyf", "edttszxf", "edthyzjf", "edtczzsf",
-                                   "edtssf", "edtqt",    "edthj",    "edthjdx"};
+const QStringList outpatientFilled{"edtno",    "edtname",  "edtdate",  "edtzyf", "edtxyf",
+                                   "edttszxf", "edthyzjf", "edtczzsf", "edtssf", "edtqt",
+                                   "edthj",    "edthjdx",  "edtbd"};
 const QStringList inpatientFilled{"edtzyno", "edtzyh", "edtzyname", "edtzydw", "dtpzyrq", "dtpcyrq",
                                   "edtzyts", "cwf",    "xyf",       "zcy",     "zcaoy",   "jcf",
                                   "zlf",     "fsf",    "ssf",       "hyf",     "sxf",     "syf",
                                   "zhenlf",  "hlf",    "qtzl",      "edthjdx", "edthj",   "ysk",
-                                  "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy"};
+                                  "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy",     "edtbd"};
 
 QString shippedFile(const QString& name) {
     return QStringLiteral(CASHIER_SOURCE_DIR "/templates/") + name;

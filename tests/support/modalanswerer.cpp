@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPushButton>
 
 ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent) {
@@ -49,6 +50,22 @@ void ModalAnswerer::poll() {
             } else {
                 files->selectFile(chosen);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        }
+        return;
+    }
+    if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+        if (input->isVisible() && !input->property("answered").toBool() && !m_inputs.empty()) {
+            input->setProperty("answered", true);
+            m_seen.append({input->windowTitle(), input->labelText(), QMessageBox::NoIcon,
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok});
+            const std::optional<QString> text = m_inputs.front();
+            m_inputs.pop_front();
+            if (text) {
+                input->setTextValue(*text);
+                input->accept();
+            } else {
+                input->reject();
             }
         }
         return;

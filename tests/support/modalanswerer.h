@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <deque>
+#include <optional>
 
 // Answers the modal message boxes the code under test opens. Each box that appears is
 // recorded (caption, text, icon, buttons) and answered with the next queued answer; with the
@@ -29,6 +30,9 @@ public:
     // The next file dialog chooses this file; an empty path cancels it. A file dialog with no
     // choice queued is left to the test.
     void chooseFile(const QString& path) { m_files.push_back(path); }
+    // The next text input dialog gets this text and OK; nothing cancels it. Its label is
+    // recorded among texts().
+    void enterText(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
     // The title and the proposed file of each file dialog seen.
     const QStringList& fileDialogs() const { return m_fileDialogs; }
 
@@ -48,6 +52,7 @@ private:
     QTimer m_timer;
     std::deque<QMessageBox::StandardButton> m_answers;
     std::deque<QString> m_files;
+    std::deque<std::optional<QString>> m_inputs;
     QStringList m_fileDialogs;
     QList<Seen> m_seen;
     QList<printing::Report> m_previews;
