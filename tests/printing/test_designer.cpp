@@ -251,7 +251,7 @@ void TestDesigner::settingsButtonsOpenTheRightFile() {
         f.click(button);
         QCOMPARE(title, QString(QByteArray(button) == "btnReport" ? "报表设计 - mz.fr3"
                                                                   : "报表设计 - zy.fr3"));
-        QCOMPARE(objects, QByteArray(button) == "btnReport" ? 31 : 71);
+        QCOMPARE(objects, QByteArray(button) == "btnReport" ? 32 : 72);
     }
 }
 
