@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 
 #include "app/clock.h"
+#include "receipts/dayreport.h"
 #include "receipts/inpatientpage.h"
 #include "receipts/outpatientpage.h"
 #include "receipts/receipttemplates.h"
+#include "records/dayreportpage.h"
 #include "records/searchpage.h"
 #include "records/settingspage.h"
 #include "store/backup.h"
@@ -115,11 +117,15 @@ void TfrmMain::buildPages() {
             widgets::guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
     connect(m_ts5->btnReportZY(), &QPushButton::clicked, this,
             widgets::guard([this] { designTemplate(QStringLiteral("zy.fr3")); }));
+    connect(m_ts5->btnReportRJ(), &QPushButton::clicked, this,
+            widgets::guard([this] { designTemplate(receipts::dayReportTemplate); }));
+    m_ts6 = new records::DayReportPage(*m_con1, m_frxReport1);
     m_pgc1->addTab(m_ts1, QStringLiteral("门诊医药费收据"));
     m_pgc1->addTab(m_ts2, QStringLiteral("住院费用收据"));
     m_pgc1->addTab(m_ts3, QStringLiteral("门诊医药费收据查询"));
     m_pgc1->addTab(m_ts4, QStringLiteral("住院费用收据查询"));
     m_pgc1->addTab(m_ts5, QStringLiteral("系统设置"));
+    m_pgc1->addTab(m_ts6, QStringLiteral("收费日结"));
     m_pgc1->setCurrentWidget(m_ts1);
     setCentralWidget(m_pgc1);
 

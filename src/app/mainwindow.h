@@ -27,6 +27,7 @@ class InpatientPage;
 namespace records {
 class SearchPage;
 class SettingsPage;
+class DayReportPage;
 } // namespace records
 
 namespace app {
@@ -87,6 +88,7 @@ private:
     records::SearchPage* m_ts3 = nullptr;
     records::SearchPage* m_ts4 = nullptr;
     records::SettingsPage* m_ts5 = nullptr;
+    records::DayReportPage* m_ts6 = nullptr;
     QLabel* m_clockPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
     printing::ReportComponent m_frxReport1;

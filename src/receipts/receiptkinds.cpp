@@ -77,8 +77,11 @@ constexpr ReceiptField inpatientFields[] = {
     {Text, "结算员：", "jsy", "jsy", "jsy", "jsy", "结算员", 65, "王五"},
 };
 
-const ReceiptKind outpatient{0, "门诊", "tmz", "mz.fr3", "operdate", outpatientFields};
-const ReceiptKind inpatient{1, "住院", "tzy", "zy.fr3", "jsrq", inpatientFields};
+constexpr const char* inpatientDayGroups[] = {"zffs", "jsy"};
+
+const ReceiptKind outpatient{0, "门诊", "tmz", "mz.fr3", "operdate", outpatientFields, {}};
+const ReceiptKind inpatient{
+    1, "住院", "tzy", "zy.fr3", "jsrq", inpatientFields, inpatientDayGroups};
 const std::array<const ReceiptKind*, 2> kinds{&outpatient, &inpatient};
 
 } // namespace

@@ -56,6 +56,8 @@ struct ReceiptKind {
     const char* templateFile; // mz.fr3, zy.fr3, looked up in the working directory
     const char* dayColumn;    // the date that files a receipt under a day: operdate, jsrq
     std::span<const ReceiptField> fields;
+    // The fields by whose text the day report totals the receipts (支付方式, 结算员).
+    std::span<const char* const> dayGroups;
 
     // The field whose control has that objectName; null when there is none.
     const ReceiptField* byControl(const QString& control) const;

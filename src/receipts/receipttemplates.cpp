@@ -1,6 +1,9 @@
 #include "receipts/receipttemplates.h"
 
+#include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
+
+#include <QFileInfo>
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,7 +14,7 @@ QStringList shippedTemplateNames() {
     QStringList names;
     for (const ReceiptKind* kind : receiptKinds())
         names << QString::fromLatin1(kind->templateFile);
-    return names;
+    return names << dayReportTemplate;
 }
 
 QByteArray shippedTemplate(const QString& fileName) {
@@ -34,6 +37,8 @@ QStringList installShippedTemplates(const QDir& directory) {
 }
 
 printing::FilledObjects filledObjectsFor(const QString& fileName) {
+    if (QFileInfo(fileName).fileName().compare(dayReportTemplate, Qt::CaseInsensitive) == 0)
+        return dayReportObjects();
     printing::FilledObjects filled;
     if (const ReceiptKind* kind = kindOfTemplate(fileName))
         for (const ReceiptField& field : kind->fields)

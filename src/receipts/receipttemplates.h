@@ -8,8 +8,8 @@
 
 namespace receipts {
 
-// The templates of the receipt kinds built into the program: mz.fr3 (outpatient) and zy.fr3
-// (inpatient).
+// The templates built into the program: mz.fr3 (outpatient), zy.fr3 (inpatient) and rj.fr3
+// (the day report).
 QStringList shippedTemplateNames();
 QByteArray shippedTemplate(const QString& fileName);
 
@@ -18,7 +18,7 @@ QByteArray shippedTemplate(const QString& fileName);
 QStringList installShippedTemplates(const QDir& directory);
 
 // The objects the program fills in the template of that file name, with the designer's
-// samples; empty for a file that is no receipt kind's template.
+// samples; empty for a file that is none of the program's templates.
 printing::FilledObjects filledObjectsFor(const QString& fileName);
 
 } // namespace receipts

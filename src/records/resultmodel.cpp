@@ -134,6 +134,11 @@ bool ResultModel::isVoidRow(int row) const {
     return m_voids.contains(idAt(row));
 }
 
+QString ResultModel::storedText(qint64 row, int column) const {
+    const int field = m_fieldIndex.value(column, -1);
+    return field < 0 ? QString() : m_query->textAt(row, field);
+}
+
 QString ResultModel::shownText(int row, int column) const {
     const int field = m_fieldIndex.value(column, -1);
     if (field < 0)

@@ -57,6 +57,8 @@ public:
     bool isVoidId(qint64 id) const { return m_voids.contains(id); }
     // A field of a row as shown (an amount with two decimals), fetched on the spot.
     QString shownText(int row, int column) const;
+    // A field of a row as the store holds it, fetched on the spot.
+    QString storedText(qint64 row, int column) const;
 
 private:
     void reload();

@@ -3,6 +3,7 @@
 #include "amounts/money.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
+#include "records/exportdialog.h"
 #include "records/receiptactions.h"
 #include "records/searchstatement.h"
 #include "store/literals.h"
@@ -167,6 +168,7 @@ SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget
     connect(m_actions[0], &QPushButton::clicked, this, widgets::guard([this] { reprint(); }));
     connect(m_grid, &QTableView::doubleClicked, this, widgets::guard([this] { reprint(); }));
     connect(m_actions[1], &QPushButton::clicked, this, widgets::guard([this] { voidCurrent(); }));
+    connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
 
     // The companion's rows add up the totals as they arrive.
     connect(m_services.keys, &store::StoreQuery::rowsFetched, this,
@@ -288,6 +290,34 @@ void SearchPage::voidCurrent() {
         m_model->markVoid(id);
         retally();
     }
+}
+
+void SearchPage::exportResult() {
+    if (!m_services.results->isOpen()) {
+        widgets::showMessage(QStringLiteral("请先查询，再导出查询结果"));
+        return;
+    }
+    ExportTable table;
+    for (const receipts::ReceiptField& field : m_layout.kind->fields) {
+        if (!field.searchColumn)
+            continue;
+        const ExportColumn::Kind kind =
+            field.isAmount()                          ? ExportColumn::Amount
+            : field.role == receipts::FieldRole::Date ? ExportColumn::Date
+            : field.role == receipts::FieldRole::Days ? ExportColumn::Number
+                                                      : ExportColumn::Text;
+        table.columns.append(
+            {QString::fromUtf8(field.gridTitle), kind, std::max(10, field.gridWidth / 8)});
+    }
+    const int status = int(table.columns.size());
+    table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
+    table.rows = m_services.results->rowCount();
+    table.cell = [this, status](qint64 row, int column) {
+        if (column == status)
+            return m_model->isVoidRow(int(row)) ? ResultModel::voidMark : QString();
+        return m_model->storedText(row, column);
+    };
+    exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"));
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {

@@ -93,6 +93,9 @@ public:
     void reprint();
     // "作废": asks for the reason and records the current receipt as void.
     void voidCurrent();
+    // "导出": the whole result of the last search, every row also those the grid has not
+    // fetched yet, with the grid's titles and the status.
+    void exportResult();
 
     ResultModel* model() const { return m_model; }
     // The totals line, "共 N 张，合计 X 元".

@@ -30,13 +30,16 @@ SettingsPage::SettingsPage(store::ReceiptConnection& connection, QWidget* parent
                                        QStringLiteral("报表设计（门诊）"), 22, 65, 155, 31);
     m_btnReportZY = widgets::placeButton(this, QStringLiteral("btnReportZY"),
                                          QStringLiteral("报表设计（住院）"), 22, 113, 155, 31);
+    m_btnReportRJ = widgets::placeButton(this, QStringLiteral("btnReportRJ"),
+                                         QStringLiteral("报表设计（日结）"), 22, 161, 155, 31);
     m_btnbackup = widgets::placeButton(this, QStringLiteral("btnbackup"),
-                                       QStringLiteral("备份数据"), 22, 161, 155, 31);
+                                       QStringLiteral("备份数据"), 22, 209, 155, 31);
     m_btnrestore = widgets::placeButton(this, QStringLiteral("btnrestore"),
-                                        QStringLiteral("恢复数据"), 22, 209, 155, 31);
+                                        QStringLiteral("恢复数据"), 22, 257, 155, 31);
     setTabOrder(m_btndel, m_btnReport);
     setTabOrder(m_btnReport, m_btnReportZY);
-    setTabOrder(m_btnReportZY, m_btnbackup);
+    setTabOrder(m_btnReportZY, m_btnReportRJ);
+    setTabOrder(m_btnReportRJ, m_btnbackup);
     setTabOrder(m_btnbackup, m_btnrestore);
     connect(m_btndel, &QPushButton::clicked, this, widgets::guard([this] { btndelClick(); }));
     connect(m_btnbackup, &QPushButton::clicked, this, widgets::guard([this] { btnbackupClick(); }));

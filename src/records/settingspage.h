@@ -12,8 +12,8 @@ class ReceiptConnection;
 
 namespace records {
 
-// ts5, "系统设置": clearing all data, backing the store up and restoring it, and the two
-// buttons that open the template designer.
+// ts5, "系统设置": clearing all data, the three buttons that open the template designer (the
+// two receipts and the day report), backing the store up and restoring it.
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ public:
 
     QPushButton* btnReport() const { return m_btnReport; }
     QPushButton* btnReportZY() const { return m_btnReportZY; }
+    QPushButton* btnReportRJ() const { return m_btnReportRJ; }
 
 signals:
     // The store now holds a restored backup.
@@ -46,6 +47,7 @@ private:
     QPushButton* m_btndel;
     QPushButton* m_btnReport;
     QPushButton* m_btnReportZY;
+    QPushButton* m_btnReportRJ;
     QPushButton* m_btnbackup;
     QPushButton* m_btnrestore;
 };

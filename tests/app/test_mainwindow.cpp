@@ -96,11 +96,12 @@ void TestMainWindow::windowLayout() {
 
     auto* pages = child<QTabWidget>(window, "pgc1");
     QCOMPARE(pages->font().pixelSize(), 19);
-    const QStringList names{"ts1", "ts2", "ts3", "ts4", "ts5"};
-    const QStringList captions{"门诊医药费收据", "住院费用收据", "门诊医药费收据查询",
-                               "住院费用收据查询", "系统设置"};
-    QCOMPARE(pages->count(), 5);
-    for (int i = 0; i < 5; ++i) {
+    // The five pages of the receipts, then the day report.
+    const QStringList names{"ts1", "ts2", "ts3", "ts4", "ts5", "ts6"};
+    const QStringList captions{"门诊医药费收据",   "住院费用收据", "门诊医药费收据查询",
+                               "住院费用收据查询", "系统设置",     "收费日结"};
+    QCOMPARE(pages->count(), 6);
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(pages->widget(i)->objectName(), names[i]);
         QCOMPARE(pages->tabText(i), captions[i]);
         QCOMPARE(pages->tabBar()->tabRect(i).height(), 30);

@@ -179,6 +179,9 @@ void TestReceiptTemplates::bothHoldTheObjectsTheyFill_data() {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("mz.fr3") << "mz.fr3" << outpatientFilled;
     QTest::newRow("zy.fr3") << "zy.fr3" << inpatientFilled;
+    QTest::newRow("rj.fr3") << "rj.fr3"
+                            << QStringList{"edtrjrange", "edtrjcaptions", "edtrjvalues",
+                                           "edtrjprinted"};
 }
 
 void TestReceiptTemplates::bothHoldTheObjectsTheyFill() {
@@ -215,7 +218,7 @@ void TestReceiptTemplates::installWritesOnlyMissingFiles() {
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.write("the clinic's own");
     own.close();
-    QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList{"mz.fr3"});
+    QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList({"mz.fr3", "rj.fr3"}));
     QFile kept(dir.filePath("zy.fr3"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the clinic's own"));

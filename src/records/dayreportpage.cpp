@@ -1,0 +1,133 @@
+#include "records/dayreportpage.h"
+
+#include "printing/reportcomponent.h"
+#include "receipts/templatefill.h"
+#include "records/exportdialog.h"
+#include "widgets/controls.h"
+#include "widgets/datepicker.h"
+#include "widgets/dialogs.h"
+#include "widgets/fonts.h"
+#include "widgets/guard.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableWidget>
+
+namespace records {
+
+namespace {
+
+QStringList objectNames(const printing::FilledObjects& objects) {
+    QStringList names;
+    for (const printing::FilledObject& object : objects)
+        names << object.name;
+    return names;
+}
+
+} // namespace
+
+DayReportPage::DayReportPage(store::ReceiptConnection& connection,
+                             printing::ReportComponent& report, QWidget* parent)
+    : widgets::Page(QStringLiteral("ts6"), parent), m_connection(connection), m_printer(report) {
+    widgets::placeLabel(this, QStringLiteral("日期："), 19, 19, 57, 23);
+    m_from = new widgets::DatePicker(QStringLiteral("dtprjfrom"), this);
+    m_from->setFont(widgets::uiFont(19));
+    m_from->setGeometry(73, 16, 190, 31);
+    widgets::placeLabel(this, QStringLiteral("至"), 270, 19, 24, 23);
+    m_to = new widgets::DatePicker(QStringLiteral("dtprjto"), this);
+    m_to->setFont(widgets::uiFont(19));
+    m_to->setGeometry(298, 16, 190, 31);
+    QPushButton* query = widgets::placeButton(this, QStringLiteral("btnrjquery"),
+                                              QStringLiteral("统计"), 510, 12, 90, 38);
+    QPushButton* print = widgets::placeButton(this, QStringLiteral("btnrjprint"),
+                                              QStringLiteral("打印"), 610, 12, 90, 38);
+    QPushButton* exportButton = widgets::placeButton(this, QStringLiteral("btnrjexport"),
+                                                     QStringLiteral("导出"), 710, 12, 90, 38);
+
+    m_table = new QTableWidget(0, 2, this);
+    m_table->setObjectName(QStringLiteral("tblrj"));
+    m_table->setFont(widgets::uiFont(16));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("项目"), QStringLiteral("金额")});
+    m_table->horizontalHeader()->setFont(widgets::uiFont(16));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->setColumnWidth(0, 320);
+    m_table->setColumnWidth(1, 260);
+    m_table->setGeometry(19, 60, 600, 470);
+
+    setTabOrder(m_from, m_to);
+    setTabOrder(m_to, query);
+    setTabOrder(query, print);
+    setTabOrder(print, exportButton);
+    setTabOrder(exportButton, m_table);
+    connect(query, &QPushButton::clicked, this, widgets::guard([this] { btnrjqueryClick(); }));
+    connect(print, &QPushButton::clicked, this, widgets::guard([this] { btnrjprintClick(); }));
+    connect(exportButton, &QPushButton::clicked, this,
+            widgets::guard([this] { btnrjexportClick(); }));
+    setToday();
+}
+
+void DayReportPage::setToday() {
+    const QDate today = QDate::currentDate();
+    m_from->setDate(today);
+    m_to->setDate(today);
+}
+
+bool DayReportPage::compute() {
+    QString error;
+    m_report = receipts::computeDayReport(m_connection, m_from->date(), m_to->date(), &error);
+    if (!error.isEmpty()) {
+        m_report = receipts::DayReport();
+        show();
+        widgets::showMessage(QStringLiteral("统计失败：%1").arg(error));
+        return false;
+    }
+    show();
+    return true;
+}
+
+void DayReportPage::show() {
+    const QList<receipts::ReportLine> lines =
+        m_report.kinds.empty() ? QList<receipts::ReportLine>() : receipts::reportLines(m_report);
+    m_table->setRowCount(int(lines.size()));
+    QFont heading = widgets::uiFont(16, true);
+    for (int r = 0; r < lines.size(); ++r) {
+        auto* caption = new QTableWidgetItem(lines[r].caption);
+        auto* value = new QTableWidgetItem(lines[r].value);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (lines[r].heading) {
+            caption->setFont(heading);
+            caption->setBackground(palette().alternateBase());
+            value->setBackground(palette().alternateBase());
+        }
+        m_table->setItem(r, 0, caption);
+        m_table->setItem(r, 1, value);
+    }
+}
+
+void DayReportPage::btnrjqueryClick() {
+    compute();
+}
+
+void DayReportPage::btnrjprintClick() {
+    if (!compute())
+        return;
+    if (!receipts::prepareTemplate(m_printer, receipts::dayReportTemplate,
+                                   objectNames(receipts::dayReportObjects())))
+        return;
+    receipts::fillTemplate(m_printer,
+                           receipts::dayReportFills(m_report, QDateTime::currentDateTime()));
+    m_printer.ShowReport();
+}
+
+void DayReportPage::btnrjexportClick() {
+    if (!compute())
+        return;
+    exportTable(this, dayReportTable(m_report), QStringLiteral("收费日结"));
+}
+
+} // namespace records

@@ -1,0 +1,89 @@
+#include "records/exportdialog.h"
+
+#include "receipts/dayreport.h"
+#include "widgets/dialogs.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QProgressDialog>
+
+namespace records {
+
+namespace {
+
+const QString xlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+const QString csvFilter = QStringLiteral("CSV 文件 (*.csv)");
+
+// Above this many rows an export shows its progress.
+constexpr qint64 progressRows = 100000;
+
+} // namespace
+
+void exportTable(QWidget* parent, const ExportTable& table, const QString& name) {
+    const QString proposed = QDir::current().filePath(
+        QStringLiteral("%1-%2.xlsx")
+            .arg(name, QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QString chosenFilter = xlsxFilter;
+    QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), proposed,
+                                     xlsxFilter + QStringLiteral(";;") + csvFilter, &chosenFilter);
+    if (path.isEmpty())
+        return;
+    const bool csv =
+        path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ||
+        (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) && chosenFilter == csvFilter);
+    if (!path.endsWith(csv ? QLatin1String(".csv") : QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+
+    std::unique_ptr<QProgressDialog> dialog;
+    if (table.rows > progressRows) {
+        dialog =
+            std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 行…").arg(table.rows),
+                                              QStringLiteral("取消"), 0, 1000, parent);
+        dialog->setObjectName(QStringLiteral("exportProgress"));
+        dialog->setWindowTitle(QStringLiteral("导出"));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setMinimumDuration(0);
+        dialog->setValue(0);
+    }
+    const ExportProgress progress = [&dialog, &table](qint64 written) {
+        if (!dialog)
+            return true;
+        dialog->setValue(int(written * 1000 / std::max<qint64>(1, table.rows)));
+        QApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
+    QApplication::restoreOverrideCursor();
+    dialog.reset();
+    widgets::showMessage(error.isEmpty() ? QStringLiteral("已导出 %1 行到 %2")
+                                               .arg(table.rows)
+                                               .arg(QDir::toNativeSeparators(path))
+                                         : QStringLiteral("导出失败：%1").arg(error));
+}
+
+ExportTable dayReportTable(const receipts::DayReport& report) {
+    const QList<receipts::ReportLine> lines = receipts::reportLines(report);
+    ExportTable table;
+    table.columns = {{QStringLiteral("项目"), ExportColumn::Text, 22},
+                     {QStringLiteral("数值"), ExportColumn::Text, 28},
+                     {QStringLiteral("金额"), ExportColumn::Amount, 16}};
+    table.rows = lines.size();
+    table.cell = [lines](qint64 row, int column) -> QString {
+        const receipts::ReportLine& line = lines[row];
+        switch (column) {
+        case 0:
+            return line.heading ? QStringLiteral("【%1】").arg(line.caption) : line.caption;
+        case 1:
+            return line.amount ? QString() : line.value;
+        default:
+            return line.amount ? line.value : QString();
+        }
+    };
+    return table;
+}
+
+} // namespace records

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "records/tableexport.h"
+
+class QWidget;
+
+namespace receipts {
+struct DayReport;
+}
+
+namespace records {
+
+// "导出": asks for the file (a dated name proposed; .xlsx or .csv by the type chosen), writes
+// the table with a progress dialog for more than 100,000 rows (which may stop it), and says
+// where it went or why it could not.
+void exportTable(QWidget* parent, const ExportTable& table, const QString& name);
+
+// The day report as a table: the caption, a count or a range, an amount.
+ExportTable dayReportTable(const receipts::DayReport& report);
+
+} // namespace records

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace records {
+
+// A table to export: its columns and its rows, read one cell at a time in row order.
+struct ExportColumn {
+    enum Kind {
+        Text,   // written as text
+        Amount, // a money amount: a number with two decimals
+        Date,   // "yyyy-MM-dd": a date
+        Number, // a whole number
+    };
+    QString title;
+    Kind kind = Text;
+    int width = 12; // in characters
+};
+
+struct ExportTable {
+    QList<ExportColumn> columns;
+    qint64 rows = 0;
+    // The text of a cell as the store holds it (an amount in any of its number forms).
+    std::function<QString(qint64 row, int column)> cell;
+};
+
+// Told every few thousand rows how many are written; returns false to stop.
+using ExportProgress = std::function<bool(qint64 written)>;
+
+// The most rows an .xlsx sheet holds below its title row.
+inline constexpr qint64 maximumXlsxRows = 1048575;
+
+// Writes the table as CSV: UTF-8 with a byte-order mark, so that spreadsheet programs read
+// the Chinese; fields quoted as RFC 4180 asks (commas, quotes, line breaks), lines ended with
+// CRLF; amounts with two decimals. Returns the reason in Chinese when it cannot be written,
+// the empty text when it is; a stopped export leaves no file.
+QString writeCsv(const ExportTable& table, const QString& path, const ExportProgress& progress);
+
+// Writes the table as an .xlsx workbook of one sheet: the titles bold, amounts as numbers
+// shown with two decimals, dates as dates, columns sized. Same results as writeCsv.
+QString writeXlsx(const ExportTable& table, const QString& path, const ExportProgress& progress);
+
+// A CSV field as RFC 4180 writes it.
+QString csvField(const QString& text);
+
+} // namespace records
