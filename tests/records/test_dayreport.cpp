@@ -1,0 +1,267 @@
+#include "rawstore.h"
+#include "receiptfixture.h"
+#include "receipts/dayreport.h"
+#include "receipts/receiptkinds.h"
+#include "records/dayreportpage.h"
+#include "records/tableexport.h"
+#include "store/receiptconnection.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QTextStream>
+
+using namespace receipts;
+
+namespace {
+
+// A store of three days of receipts of both kinds with amounts of two decimals, a few void.
+void seed(const QString& path) {
+    QRandomGenerator rng(7);
+    auto amount = [&rng] {
+        return QStringLiteral("%1.%2")
+            .arg(rng.bounded(900))
+            .arg(rng.bounded(100), 2, 10, QLatin1Char('0'));
+    };
+    int number = 0;
+    for (int day = 1; day <= 3; ++day) {
+        const QString date = QDate(2026, 12, day).toString("yyyy-MM-dd");
+        for (int i = 0; i < 40; ++i) {
+            ++number;
+            QStringList fees;
+            for (int f = 0; f < 7; ++f)
+                fees << amount();
+            rawExec(path,
+                    QStringLiteral("insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,"
+                                   "czzsf,ssf,qtf,hj) values('%1','p','%2',%3,"
+                                   "%4+%5+%6+%7+%8+%9+%10)")
+                        .arg(QString::number(number).rightJustified(10, '0'), date, fees.join(','))
+                        .arg(fees[0], fees[1], fees[2], fees[3], fees[4], fees[5], fees[6]));
+            QStringList zy;
+            for (int f = 0; f < 14; ++f)
+                zy << amount();
+            const QString payment = i % 3 == 0 ? "现金" : i % 3 == 1 ? "医保" : "";
+            rawExec(path, QStringLiteral("insert into tzy(num,name,jsrq,cwf,xyf,zcy,zcaoy,jcf,zlf,"
+                                         "fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,"
+                                         "jsy) values('%1','q','%2',%3,round(%4,2),%5,%6,%7,"
+                                         "'%8','%9')")
+                              .arg(QString::number(number).rightJustified(10, '0'), date,
+                                   zy.join(','), zy.join('+'), amount(), amount(), amount(),
+                                   payment, i % 2 ? "王五" : "李四"));
+        }
+    }
+    // Void receipts on the second day, of both kinds.
+    for (int id : {41, 42, 50})
+        for (int kind : {0, 1})
+            rawExec(path, QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) "
+                                         "values(%1,%2,'x','test','2026-12-02 10:00:00')")
+                              .arg(kind)
+                              .arg(id));
+}
+
+// The store's own sum of a column over the receipts of the range that are not void, in fen.
+qint64 storeFen(const QString& path, const ReceiptKind& kind, const QString& column,
+                const QString& from, const QString& to, bool voided = false) {
+    return rawScalar(path, QStringLiteral("select coalesce(round(sum(%1)*100),0) from %2 where %3 "
+                                          "between '%4' and '%5' and id %6 in (select receipt "
+                                          "from tvoid where itype=%7)")
+                               .arg(column, QLatin1String(kind.table),
+                                    QLatin1String(kind.dayColumn), from, to, voided ? "" : "not")
+                               .arg(kind.itype))
+        .toLongLong();
+}
+
+// A CSV file's text; it must begin with UTF-8's byte-order mark.
+QString readCsv(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("no byte-order mark");
+    return QString::fromUtf8(bytes.mid(3));
+}
+
+} // namespace
+
+class TestDayReport : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresAgreeWithTheStore_data();
+    void figuresAgreeWithTheStore();
+    void pageShowsAndPrints();
+    void csvField_data();
+    void csvField();
+    void searchExportsBothFormats();
+};
+
+void TestDayReport::figuresAgreeWithTheStore_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("receipts"); // of each kind
+    QTest::addColumn<int>("voided");
+    QTest::newRow("one day") << "2026-12-01"
+                             << "2026-12-01" << 40 << 0;
+    QTest::newRow("the day with void receipts") << "2026-12-02"
+                                                << "2026-12-02" << 40 << 3;
+    QTest::newRow("all three days") << "2026-12-01"
+                                    << "2026-12-03" << 120 << 3;
+    QTest::newRow("an empty day") << "2026-12-09"
+                                  << "2026-12-09" << 0 << 0;
+}
+
+void TestDayReport::figuresAgreeWithTheStore() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, receipts);
+    QFETCH(int, voided);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.db");
+    store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
+    QVERIFY(connection.open());
+    seed(path);
+    QString error;
+    const DayReport report = computeDayReport(connection, QDate::fromString(from, "yyyy-MM-dd"),
+                                              QDate::fromString(to, "yyyy-MM-dd"), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(report.kinds.size(), std::size_t(2));
+    amounts::Money grand = 0;
+    for (const KindDay& day : report.kinds) {
+        QCOMPARE(day.receipts, qint64(receipts));
+        QCOMPARE(day.voided, qint64(voided));
+        QCOMPARE(day.voidTotal / 100, storeFen(path, *day.kind, "hj", from, to, true));
+        for (const auto& [field, sum] : day.sums)
+            QVERIFY2(sum / 100 == storeFen(path, *day.kind, field->column, from, to),
+                     field->column);
+        QCOMPARE(day.total / 100, storeFen(path, *day.kind, "hj", from, to));
+        if (receipts > 0) {
+            QCOMPARE(
+                day.lowest.toLongLong(),
+                rawScalar(
+                    path,
+                    QStringLiteral(
+                        "select min(cast(num as integer)) from %1 where %2 between '%3' and '%4'")
+                        .arg(QLatin1String(day.kind->table), QLatin1String(day.kind->dayColumn),
+                             from, to))
+                    .toLongLong());
+        }
+        for (const auto& [field, totals] : day.groups) {
+            amounts::Money grouped = 0;
+            for (const auto& [key, sum] : totals)
+                grouped += sum;
+            QCOMPARE(grouped, day.total);
+        }
+        grand += day.total;
+    }
+    QCOMPARE(report.grandTotal, grand);
+    // Every amount line of the report is an exact two-decimal figure.
+    for (const ReportLine& line : reportLines(report))
+        if (line.amount)
+            QVERIFY2(line.value.contains('.') && line.value.section('.', 1).size() == 2,
+                     qPrintable(line.value));
+}
+
+void TestDayReport::pageShowsAndPrints() {
+    ReceiptFixture f;
+    seed(f.storePath());
+    f.choosePage(5);
+    f.window->findChild<QDateEdit*>("dtprjfrom")->setDate(QDate(2026, 12, 2));
+    f.window->findChild<QDateEdit*>("dtprjto")->setDate(QDate(2026, 12, 2));
+    f.click("btnrjquery");
+    auto* table = f.window->findChild<QTableWidget*>("tblrj");
+    QVERIFY(table->rowCount() > 40);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("2026-12-02 至 2026-12-02"));
+    auto* page = f.window->findChild<records::DayReportPage*>("ts6");
+    const QString grand = QString::fromStdString(amounts::FormatAmount(page->report().grandTotal));
+    QCOMPARE(table->item(table->rowCount() - 1, 1)->text(), grand);
+
+    f.click("btnrjprint");
+    QCOMPARE(f.answerer->previews().size(), 1);
+    QCOMPARE(f.answerer->previewText("edtrjrange"), QStringLiteral("2026-12-02 至 2026-12-02"));
+    QVERIFY(f.answerer->previewText("edtrjvalues").endsWith(grand));
+    QVERIFY(f.answerer->previewText("edtrjcaptions").contains("作废张数"));
+    QCOMPARE(f.answerer->previewText("edtrjcaptions").count('\n'),
+             f.answerer->previewText("edtrjvalues").count('\n'));
+
+    // Exported as a table of three columns, amounts apart.
+    const QString csv = f.path("day.csv");
+    f.answerer->chooseFile(csv);
+    f.click("btnrjexport");
+    QCOMPARE(f.answerer->texts().last(),
+             QStringLiteral("已导出 %1 行到 %2").arg(table->rowCount()).arg(csv));
+    const QStringList lines = readCsv(csv).split("\r\n");
+    QCOMPARE(lines.first(), QStringLiteral("项目,数值,金额"));
+    QCOMPARE(lines[lines.size() - 2], QStringLiteral("总计,,") + grand);
+}
+
+void TestDayReport::csvField_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "张三"
+                           << "张三";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote doubled") << "say \"hi\""
+                                   << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDayReport::csvField() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(records::csvField(text), field);
+}
+
+void TestDayReport::searchExportsBothFormats() {
+    ReceiptFixture f;
+    rawExec(f.storePath(), "insert into tzy(num,zyh,name,zyrq,cyrq,zyts,cwf,hj,zffs,jsrq) values"
+                           "('0000000001','Z1','张, \"三\"','2016-07-01','2016-07-06',5,12.5,12.5,"
+                           "'现金','2016-07-06'),('0000000002','Z2','李四','2016-07-02',"
+                           "'2016-07-06',4,3,3,'医保','2016-07-06')");
+    rawExec(f.storePath(), "insert into tvoid(itype,receipt,num,reason,voided) "
+                           "values(1,2,'0000000002','x','2016-07-06 10:00:00')");
+    f.choosePage(3);
+    f.click("btnzyquery");
+
+    const QString csv = f.path("out.csv");
+    f.answerer->chooseFile(csv);
+    f.click("btnzyexport");
+    QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 2 行到 %1").arg(csv));
+    const QStringList lines = readCsv(csv).split("\r\n");
+    QVERIFY(lines.first().startsWith(QStringLiteral("NO,住院号,姓名,单位,住院日期")));
+    QVERIFY(lines.first().endsWith(QStringLiteral(",结算员,状态")));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("0000000002,Z2,李四,,2016-07-02,2016-07-06,4,"
+                                                "3.00,")),
+             qPrintable(lines[1]));
+    QVERIFY(lines[1].endsWith(QStringLiteral(",作废")));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("0000000001,Z1,\"张, \"\"三\"\"\",,")),
+             qPrintable(lines[2]));
+    QCOMPARE(lines.size(), 4); // the titles, two rows and the empty text after the last CRLF
+
+    const QString xlsx = f.path("out.xlsx");
+    f.answerer->chooseFile(xlsx);
+    f.click("btnzyexport");
+    QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 2 行到 %1").arg(xlsx));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    QVERIFY2(unzip.waitForFinished(), "unzip is needed to read the workbook back");
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(sheet.contains(QStringLiteral("<t>住院号</t>")));
+    QVERIFY(sheet.contains(QStringLiteral("<t xml:space=\"preserve\">张, &quot;三&quot;</t>")) ||
+            sheet.contains(QStringLiteral("<t>张, \"三\"</t>")));
+    // The amount 12.5 as a number, the admission date 2016-07-01 as Excel's day 42552.
+    QVERIFY2(sheet.contains(QStringLiteral("<v>12.5</v>")), qPrintable(sheet.left(2000)));
+    QVERIFY(sheet.contains(QStringLiteral("<v>42552</v>")));
+    unzip.start("unzip", {"-p", xlsx, "xl/styles.xml"});
+    QVERIFY(unzip.waitForFinished());
+    const QString styles = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(styles.contains(QStringLiteral("<b/>")));
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"0.00\"")));
+}
+
+QTEST_MAIN(TestDayReport)
+#include "test_dayreport.moc"
