@@ -72,15 +72,16 @@ ExportTable dayReportTable(const receipts::DayReport& report) {
                      {QStringLiteral("数值"), ExportColumn::Text, 28},
                      {QStringLiteral("金额"), ExportColumn::Amount, 16}};
     table.rows = lines.size();
-    table.cell = [lines](qint64 row, int column) -> QString {
+    table.cell = [lines](qint64 row, int column, std::string& scratch) {
         const receipts::ReportLine& line = lines[row];
         switch (column) {
         case 0:
-            return line.heading ? QStringLiteral("【%1】").arg(line.caption) : line.caption;
+            return textCell(
+                line.heading ? QStringLiteral("【%1】").arg(line.caption) : line.caption, scratch);
         case 1:
-            return line.amount ? QString() : line.value;
+            return textCell(line.amount ? QString() : line.value, scratch);
         default:
-            return line.amount ? line.value : QString();
+            return textCell(line.amount ? line.value : QString(), scratch);
         }
     };
     return table;

@@ -134,9 +134,13 @@ bool ResultModel::isVoidRow(int row) const {
     return m_voids.contains(idAt(row));
 }
 
-QString ResultModel::storedText(qint64 row, int column) const {
+std::pair<std::string_view, std::optional<double>>
+ResultModel::storedValue(qint64 row, int column, std::string& scratch) const {
     const int field = m_fieldIndex.value(column, -1);
-    return field < 0 ? QString() : m_query->textAt(row, field);
+    if (field < 0)
+        return {};
+    const std::string_view text = m_query->utf8At(row, field, scratch);
+    return {text, m_query->realAt(row, field)};
 }
 
 QString ResultModel::shownText(int row, int column) const {

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace store {
 class StoreQuery;
@@ -57,8 +60,10 @@ public:
     bool isVoidId(qint64 id) const { return m_voids.contains(id); }
     // A field of a row as shown (an amount with two decimals), fetched on the spot.
     QString shownText(int row, int column) const;
-    // A field of a row as the store holds it, fetched on the spot.
-    QString storedText(qint64 row, int column) const;
+    // A field of a row as the store holds it, fetched on the spot: its UTF-8 text (perhaps in
+    // `scratch`) and, for a binary number, the number.
+    std::pair<std::string_view, std::optional<double>> storedValue(qint64 row, int column,
+                                                                   std::string& scratch) const;
 
 private:
     void reload();

@@ -312,10 +312,12 @@ void SearchPage::exportResult() {
     const int status = int(table.columns.size());
     table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
     table.rows = m_services.results->rowCount();
-    table.cell = [this, status](qint64 row, int column) {
+    table.cell = [this, status](qint64 row, int column, std::string& scratch) {
         if (column == status)
-            return m_model->isVoidRow(int(row)) ? ResultModel::voidMark : QString();
-        return m_model->storedText(row, column);
+            return textCell(m_model->isVoidRow(int(row)) ? ResultModel::voidMark : QString(),
+                            scratch);
+        const auto [text, number] = m_model->storedValue(row, column, scratch);
+        return ExportCell{text, number};
     };
     exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"));
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <optional>
 #include <xlsxwriter.h>
 
@@ -16,24 +17,83 @@ namespace {
 
 constexpr qint64 progressEvery = 4096;
 
-std::optional<amounts::Money> amountOf(const QString& text) {
-    return amounts::TryParseAmount(text.toStdString());
-}
-
 QString stopped(const QString& path) {
     QFile::remove(path);
     return QStringLiteral("导出已取消");
 }
 
+bool needsQuotes(std::string_view text) {
+    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+void appendCsvField(QByteArray& out, std::string_view text) {
+    if (!needsQuotes(text)) {
+        out.append(text.data(), qsizetype(text.size()));
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// An amount with two decimals: a text of that form as it stands, any other read exactly.
+void appendAmount(QByteArray& out, std::string_view text) {
+    const std::size_t point = text.find('.');
+    const bool twoDecimals = point != std::string_view::npos && point + 3 == text.size() &&
+                             text.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (twoDecimals || text.empty()) {
+        out.append(text.data(), qsizetype(text.size()));
+        return;
+    }
+    if (const std::optional<amounts::Money> amount = amounts::TryParseAmount(text))
+        out += amounts::FormatAmount(*amount);
+    else
+        appendCsvField(out, text);
+}
+
+std::optional<double> amountNumber(const ExportCell& cell) {
+    if (cell.number) // two decimals, as it prints
+        return std::round(*cell.number * 100) / 100;
+    if (const std::optional<amounts::Money> amount = amounts::TryParseAmount(cell.text))
+        return double(*amount) / amounts::unitsPerYuan;
+    return std::nullopt;
+}
+
+std::optional<lxw_datetime> dateOf(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const QDate day =
+        QDate::fromString(QString::fromLatin1(text.data(), 10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || day.year() < 1900)
+        return std::nullopt;
+    return lxw_datetime{day.year(), day.month(), day.day(), 0, 0, 0};
+}
+
+std::optional<double> wholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 15 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
 } // namespace
 
+ExportCell textCell(const QString& text, std::string& scratch) {
+    scratch = text.toStdString();
+    return {scratch, std::nullopt};
+}
+
 QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QByteArray out;
+    appendCsvField(out, text.toStdString());
+    return QString::fromUtf8(out);
 }
 
 QString writeCsv(const ExportTable& table, const QString& path, const ExportProgress& progress) {
@@ -42,24 +102,24 @@ QString writeCsv(const ExportTable& table, const QString& path, const ExportProg
         return QStringLiteral("%1 无法写入：%2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
     QByteArray chunk("\xEF\xBB\xBF");
-    auto line = [&chunk](const QStringList& fields) {
-        chunk += fields.join(QLatin1Char(',')).toUtf8();
-        chunk += "\r\n";
-    };
-    QStringList fields;
-    for (const ExportColumn& column : table.columns)
-        fields << csvField(column.title);
-    line(fields);
+    std::string scratch;
+    for (int c = 0; c < table.columns.size(); ++c) {
+        if (c > 0)
+            chunk += ',';
+        appendCsvField(chunk, table.columns[c].title.toStdString());
+    }
+    chunk += "\r\n";
     for (qint64 row = 0; row < table.rows; ++row) {
-        fields.clear();
         for (int c = 0; c < table.columns.size(); ++c) {
-            QString text = table.cell(row, c);
+            if (c > 0)
+                chunk += ',';
+            const ExportCell cell = table.cell(row, c, scratch);
             if (table.columns[c].kind == ExportColumn::Amount)
-                if (const std::optional<amounts::Money> amount = amountOf(text))
-                    text = QString::fromStdString(amounts::FormatAmount(*amount));
-            fields << csvField(text);
+                appendAmount(chunk, cell.text);
+            else
+                appendCsvField(chunk, cell.text);
         }
-        line(fields);
+        chunk += "\r\n";
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
             chunk.clear();
@@ -83,11 +143,11 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
             .arg(maximumXlsxRows);
     // Written beside the target and renamed when complete, so no half workbook is left.
     const QString partial = path + QStringLiteral(".part");
-    QTemporaryDir scratch;
-    QByteArray scratchPath = QFile::encodeName(scratch.path());
+    QTemporaryDir scratchDir;
+    QByteArray scratchPath = QFile::encodeName(scratchDir.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = scratch.isValid() ? scratchPath.data() : nullptr;
+    options.tmpdir = scratchDir.isValid() ? scratchPath.data() : nullptr;
     const QByteArray target = QFile::encodeName(partial);
     lxw_workbook* workbook = workbook_new_opt(target.constData(), &options);
     if (!workbook)
@@ -106,42 +166,39 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
         worksheet_write_string(sheet, 0, lxw_col_t(c), column.title.toUtf8().constData(), bold);
     }
     worksheet_freeze_panes(sheet, 1, 0);
+    std::string scratch;
+    std::string text;
     for (qint64 row = 0; row < table.rows; ++row) {
         const lxw_row_t at = lxw_row_t(row + 1);
         for (int c = 0; c < table.columns.size(); ++c) {
-            const QString text = table.cell(row, c);
-            if (text.isEmpty())
+            const ExportCell cell = table.cell(row, c, scratch);
+            if (cell.text.empty() && !cell.number)
                 continue;
             const lxw_col_t col = lxw_col_t(c);
             switch (table.columns[c].kind) {
             case ExportColumn::Amount:
-                if (const std::optional<amounts::Money> amount = amountOf(text)) {
-                    worksheet_write_number(sheet, at, col, double(*amount) / amounts::unitsPerYuan,
-                                           money);
+                if (const std::optional<double> amount = amountNumber(cell)) {
+                    worksheet_write_number(sheet, at, col, *amount, money);
                     continue;
                 }
                 break;
             case ExportColumn::Date:
-                if (const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-                    day.isValid() && day.year() >= 1900) {
-                    lxw_datetime when{day.year(), day.month(), day.day(), 0, 0, 0};
-                    worksheet_write_datetime(sheet, at, col, &when, date);
+                if (std::optional<lxw_datetime> day = dateOf(cell.text)) {
+                    worksheet_write_datetime(sheet, at, col, &*day, date);
                     continue;
                 }
                 break;
-            case ExportColumn::Number: {
-                bool ok = false;
-                const qint64 number = text.toLongLong(&ok);
-                if (ok) {
-                    worksheet_write_number(sheet, at, col, double(number), nullptr);
+            case ExportColumn::Number:
+                if (const std::optional<double> number = wholeNumber(cell.text)) {
+                    worksheet_write_number(sheet, at, col, *number, nullptr);
                     continue;
                 }
                 break;
-            }
             case ExportColumn::Text:
                 break;
             }
-            worksheet_write_string(sheet, at, col, text.toUtf8().constData(), nullptr);
+            text.assign(cell.text);
+            worksheet_write_string(sheet, at, col, text.c_str(), nullptr);
         }
         if ((row + 1) % progressEvery == 0 && progress && !progress(row + 1)) {
             workbook_close(workbook);

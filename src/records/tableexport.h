@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace records {
 
@@ -19,12 +22,22 @@ struct ExportColumn {
     int width = 12; // in characters
 };
 
+// One cell: its text in UTF-8 as the store holds it (an amount in any of its number forms),
+// and for a value the store keeps as a binary number, that number.
+struct ExportCell {
+    std::string_view text;
+    std::optional<double> number;
+};
+
 struct ExportTable {
     QList<ExportColumn> columns;
     qint64 rows = 0;
-    // The text of a cell as the store holds it (an amount in any of its number forms).
-    std::function<QString(qint64 row, int column)> cell;
+    // A cell, read in row order; its text may be written into `scratch`.
+    std::function<ExportCell(qint64 row, int column, std::string& scratch)> cell;
 };
+
+// A cell of a text the caller has: kept in `scratch`.
+ExportCell textCell(const QString& text, std::string& scratch);
 
 // Told every few thousand rows how many are written; returns false to stop.
 using ExportProgress = std::function<bool(qint64 written)>;

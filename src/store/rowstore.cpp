@@ -69,6 +69,40 @@ QString RowStore::text(qint64 row, int column) const {
     return QString::fromUtf8(base + begin, qsizetype(end - begin));
 }
 
+std::string_view RowStore::utf8(qint64 row, int column, std::string& scratch) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+        return {};
+    const std::size_t index = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
+    const std::uint32_t entry = m_valueEnds[index];
+    if (entry & nullBit)
+        return {};
+    const std::uint32_t end = entry & ~flags;
+    const std::uint32_t begin = column == 0 ? 0 : (m_valueEnds[index - 1] & ~flags);
+    const char* base = m_bytes.data() + m_rowStarts[std::size_t(row)];
+    if (entry & realBit) {
+        double value;
+        std::memcpy(&value, base + begin, sizeof value);
+        char text[40];
+        sqlite3_snprintf(int(sizeof text), text, "%!.15g", value);
+        scratch.assign(text);
+        return scratch;
+    }
+    return {base + begin, std::size_t(end - begin)};
+}
+
+std::optional<double> RowStore::real(qint64 row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+        return std::nullopt;
+    const std::size_t index = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
+    const std::uint32_t entry = m_valueEnds[index];
+    if (!(entry & realBit) || (entry & nullBit))
+        return std::nullopt;
+    const std::uint32_t begin = column == 0 ? 0 : (m_valueEnds[index - 1] & ~flags);
+    double value;
+    std::memcpy(&value, m_bytes.data() + m_rowStarts[std::size_t(row)] + begin, sizeof value);
+    return value;
+}
+
 bool RowStore::isNull(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
         return true;

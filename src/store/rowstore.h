@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,11 @@ public:
     void appendReal(double value);
 
     QString text(qint64 row, int column) const;
+    // The same as UTF-8 without a copy: a view into the store, or for a real its text written
+    // into `scratch`. Empty for a null value.
+    std::string_view utf8(qint64 row, int column, std::string& scratch) const;
+    // A real kept in binary, or nothing for any other value.
+    std::optional<double> real(qint64 row, int column) const;
     bool isNull(qint64 row, int column) const;
 
     std::size_t bytesUsed() const;

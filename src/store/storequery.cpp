@@ -204,6 +204,20 @@ QString StoreQuery::textAt(qint64 row, int column) {
     return row < m_rows.rowCount() ? m_rows.text(row, column) : QString();
 }
 
+std::string_view StoreQuery::utf8At(qint64 row, int column, std::string& scratch) {
+    if (row < 0 || (m_count >= 0 && row >= m_count))
+        return {};
+    fetchUpTo(row);
+    return m_rows.utf8(row, column, scratch);
+}
+
+std::optional<double> StoreQuery::realAt(qint64 row, int column) {
+    if (row < 0 || (m_count >= 0 && row >= m_count))
+        return std::nullopt;
+    fetchUpTo(row);
+    return m_rows.real(row, column);
+}
+
 QVariant StoreQuery::value(qint64 row, int column) {
     if (row < 0 || (m_count >= 0 && row >= m_count) || column < 0 || column >= columnCount())
         return {};

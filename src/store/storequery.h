@@ -65,6 +65,10 @@ public:
     // result, is a null QVariant.
     QVariant value(qint64 row, int column);
     QString textAt(qint64 row, int column);
+    // The same as UTF-8 without a copy (see RowStore::utf8), fetching on the spot.
+    std::string_view utf8At(qint64 row, int column, std::string& scratch);
+    // A value kept as a binary real, fetching on the spot; nothing for any other value.
+    std::optional<double> realAt(qint64 row, int column);
     // The same without waiting: a row the fetch has not reached yet gives a null QVariant
     // (rowsFetched() tells when it arrives).
     QVariant fetchedValue(qint64 row, int column) const;
