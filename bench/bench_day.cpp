@@ -16,11 +16,13 @@
 #include "store/storequery.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -86,6 +88,30 @@ double exportMs(store::ReceiptConnection& connection, const receipts::ReceiptKin
     return clock.nsecsElapsed() / 1e6;
 }
 
+// libxlsxwriter alone writing as many cells of the same sorts (a number, a date or a string
+// per column as the kind's columns hold), the floor of an .xlsx export.
+double libraryOnlyMs(const receipts::ReceiptKind& kind, qint64 rows, const QString& path) {
+    QElapsedTimer clock;
+    clock.start();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray target = QFile::encodeName(path);
+    lxw_workbook* workbook = workbook_new_opt(target.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* money = workbook_add_format(workbook);
+    format_set_num_format(money, "0.00");
+    const QList<records::GridColumn> columns = records::gridColumns(kind);
+    for (qint64 row = 1; row <= rows; ++row)
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].number)
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), 12.5 + c, money);
+            else
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), "姓名123", nullptr);
+        }
+    workbook_close(workbook);
+    return clock.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -126,6 +152,9 @@ int main(int argc, char* argv[]) {
         const QString statement =
             records::buildSearchStatement(receipts::searchStatementBase(*kind), {});
         const double floorMs = stepMs(connection, statement);
+        std::printf("libxlsxwriter alone, %s's %lld cells     %9.1f ms\n", kind->name,
+                    qlonglong(receipts) * qlonglong(records::gridColumns(*kind).size()),
+                    libraryOnlyMs(*kind, receipts, dir.filePath("alone.xlsx")));
         for (bool xlsx : {true, false}) {
             const QString path = dir.filePath(
                 QStringLiteral("export-%1.%2").arg(kind->itype).arg(xlsx ? "xlsx" : "csv"));

@@ -47,9 +47,9 @@ constexpr ReceiptField inpatientFields[] = {
     {Text, "姓名：", "EDtzyname", "name", "edtzyname", "name", "姓名", 89, "张三"},
     {Text, "单位：", "EDtzydw", "dw", "edtzydw", "dw", "单位", 139, "红星机械厂"},
     {Date, "住院日期", "dtpzyrq", "zyrq", "dtpzyrq", "strftime('%Y-%m-%d',zyrq) zyrq", "住院日期",
-     88, "2016年07月01日"},
+     100, "2016年07月01日"},
     {Date, "出院日期", "dtpcyrq", "cyrq", "dtpcyrq", "strftime('%Y-%m-%d',cyrq) cyrq", "出院日期",
-     87, "2016年07月06日"},
+     100, "2016年07月06日"},
     {Days, "住院天数", "EDtzyts", "zyts", "edtzyts", "zyts", "住院天数", 65, "5"},
     fee("床位费", "cwf"),
     fee("西药费", "xyf"),
@@ -73,7 +73,7 @@ constexpr ReceiptField inpatientFields[] = {
     {Amount, "应退款", "ytk", "ytk", "ytk", "ytk", "应退款", 85, amountSample},
     {Text, "支付方式", "zffs", "zffs", "zffs", "zffs", "支付方式", 70, "现金"},
     {Date, "结算日期：", "dtpjsrq", "jsrq", "dtpjsrq", "strftime('%Y-%m-%d',jsrq) jsrq", "结算日期",
-     88, "2016年07月06日"},
+     100, "2016年07月06日"},
     {Text, "结算员：", "jsy", "jsy", "jsy", "jsy", "结算员", 65, "王五"},
 };
 

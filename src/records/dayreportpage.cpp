@@ -49,7 +49,7 @@ DayReportPage::DayReportPage(store::ReceiptConnection& connection,
     m_table = new QTableWidget(0, 2, this);
     m_table->setObjectName(QStringLiteral("tblrj"));
     m_table->setFont(widgets::uiFont(16));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("项目"), QStringLiteral("金额")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("项目"), QStringLiteral("数值")});
     m_table->horizontalHeader()->setFont(widgets::uiFont(16));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
