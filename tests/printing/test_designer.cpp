@@ -240,7 +240,14 @@ void TestDesigner::missingNamesAreShown() {
 void TestDesigner::settingsButtonsOpenTheRightFile() {
     ReceiptFixture f;
     f.choosePage(4);
-    for (const char* button : {"btnReport", "btnReportZY"}) {
+    const struct {
+        const char* button;
+        const char* title;
+        int objects;
+    } cases[] = {{"btnReport", "报表设计 - mz.fr3", 32},
+                 {"btnReportZY", "报表设计 - zy.fr3", 72},
+                 {"btnReportRJ", "报表设计 - rj.fr3", 6}};
+    for (const auto& c : cases) {
         QString title;
         int objects = 0;
         whileDesignerOpen([&](TemplateDesigner& designer) {
@@ -248,10 +255,9 @@ void TestDesigner::settingsButtonsOpenTheRightFile() {
             objects = int(designer.document().page().objects.size());
             QVERIFY(designer.findChild<QLabel*>("missingNames")->text().contains("齐全"));
         });
-        f.click(button);
-        QCOMPARE(title, QString(QByteArray(button) == "btnReport" ? "报表设计 - mz.fr3"
-                                                                  : "报表设计 - zy.fr3"));
-        QCOMPARE(objects, QByteArray(button) == "btnReport" ? 32 : 72);
+        f.click(c.button);
+        QCOMPARE(title, QString::fromUtf8(c.title));
+        QCOMPARE(objects, c.objects);
     }
 }
 
