@@ -1,5 +1,6 @@
 #include "store/receiptlog.h"
 
+#include "store/boundstatement.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -11,20 +12,8 @@ namespace store {
 
 namespace {
 
-QSqlQuery bound(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw StoreError(query.lastError().text());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw StoreError(query.lastError().text());
-    return query;
-}
-
 bool voidIn(const QSqlDatabase& db, int kind, qint64 id) {
-    QSqlQuery query = bound(
+    QSqlQuery query = runBound(
         db, QStringLiteral("select count(*) from tvoid where itype=? and receipt=?"), {kind, id});
     return query.next() && query.value(0).toLongLong() > 0;
 }
@@ -43,10 +32,10 @@ std::optional<QStringList> storedRow(ReceiptConnection& connection, const QStrin
         return std::nullopt;
     }
     try {
-        QSqlQuery query = bound(connection.database(),
-                                QStringLiteral("select %1 from %2 where id=?")
-                                    .arg(columns.join(QLatin1Char(',')), table),
-                                {id});
+        QSqlQuery query = runBound(connection.database(),
+                                   QStringLiteral("select %1 from %2 where id=?")
+                                       .arg(columns.join(QLatin1Char(',')), table),
+                                   {id});
         if (!query.next())
             return std::nullopt;
         QStringList texts;
@@ -70,7 +59,8 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
         Transaction transaction(connection);
         transaction.begin();
         const QSqlDatabase db = connection.database();
-        QSqlQuery row = bound(db, QStringLiteral("select num from %1 where id=?").arg(table), {id});
+        QSqlQuery row =
+            runBound(db, QStringLiteral("select num from %1 where id=?").arg(table), {id});
         if (!row.next()) {
             outcome.result = VoidOutcome::Missing;
             return outcome;
@@ -81,7 +71,7 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             outcome.result = VoidOutcome::AlreadyVoid;
             return outcome;
         }
-        bound(
+        runBound(
             db,
             QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) values(?,?,?,?,?)"),
             {kind, id, number, reason, recordedMoment(when)});
@@ -109,8 +99,9 @@ QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
     if (!connection.open())
         return ids;
     try {
-        QSqlQuery query = bound(connection.database(),
-                                QStringLiteral("select receipt from tvoid where itype=?"), {kind});
+        QSqlQuery query =
+            runBound(connection.database(),
+                     QStringLiteral("select receipt from tvoid where itype=?"), {kind});
         while (query.next())
             ids.insert(query.value(0).toLongLong());
     } catch (const StoreError&) {
@@ -124,9 +115,9 @@ QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const 
         return connection.lastError();
     try {
         connection.finishPendingReads();
-        bound(connection.database(),
-              QStringLiteral("insert into treprint(itype,receipt,num,printed) values(?,?,?,?)"),
-              {kind, id, number, recordedMoment(when)});
+        runBound(connection.database(),
+                 QStringLiteral("insert into treprint(itype,receipt,num,printed) values(?,?,?,?)"),
+                 {kind, id, number, recordedMoment(when)});
         return {};
     } catch (const StoreError& failure) {
         return QString::fromUtf8(failure.what());

@@ -1,5 +1,6 @@
 #include "store/receiptsave.h"
 
+#include "store/boundstatement.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
@@ -12,21 +13,8 @@ namespace store {
 
 namespace {
 
-// Runs one statement with its bound values; throws StoreError when it fails.
-QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw StoreError(query.lastError().text());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw StoreError(query.lastError().text());
-    return query;
-}
-
 qint64 scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
-    QSqlQuery query = run(db, statement, values);
+    QSqlQuery query = runBound(db, statement, values);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
@@ -56,9 +44,9 @@ SaveOutcome store(const QSqlDatabase& db, ReceiptRow& row, qint64 number, const 
         outcome.renumbered = true;
     }
     row.values[row.numberColumn] = outcome.numberText;
-    run(db, insertStatement(row), row.values);
-    run(db, QStringLiteral("update tnum set num=max(coalesce(num,0),?) where itype=?"),
-        {outcome.number, row.kind});
+    runBound(db, insertStatement(row), row.values);
+    runBound(db, QStringLiteral("update tnum set num=max(coalesce(num,0),?) where itype=?"),
+             {outcome.number, row.kind});
     outcome.result = SaveOutcome::Stored;
     return outcome;
 }

@@ -49,58 +49,48 @@ void RowStore::appendReal(double value) {
     m_valueEnds.push_back(std::uint32_t(m_bytes.size() - m_rowStarts.back()) | realBit);
 }
 
-QString RowStore::text(qint64 row, int column) const {
+std::optional<RowStore::Value> RowStore::locate(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
-        return {};
+        return std::nullopt;
     const std::size_t index = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
     const std::uint32_t entry = m_valueEnds[index];
     if (entry & nullBit)
-        return {};
-    const std::uint32_t end = entry & ~flags;
+        return std::nullopt;
     const std::uint32_t begin = column == 0 ? 0 : (m_valueEnds[index - 1] & ~flags);
     const char* base = m_bytes.data() + m_rowStarts[std::size_t(row)];
-    if (entry & realBit) {
-        double value;
-        std::memcpy(&value, base + begin, sizeof value);
-        char text[40];
-        sqlite3_snprintf(int(sizeof text), text, "%!.15g", value);
-        return QString::fromLatin1(text);
-    }
-    return QString::fromUtf8(base + begin, qsizetype(end - begin));
+    return Value{base + begin, std::size_t((entry & ~flags) - begin), bool(entry & realBit)};
+}
+
+double RowStore::Value::real() const {
+    double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
 std::string_view RowStore::utf8(qint64 row, int column, std::string& scratch) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+    const std::optional<Value> value = locate(row, column);
+    if (!value)
         return {};
-    const std::size_t index = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
-    const std::uint32_t entry = m_valueEnds[index];
-    if (entry & nullBit)
-        return {};
-    const std::uint32_t end = entry & ~flags;
-    const std::uint32_t begin = column == 0 ? 0 : (m_valueEnds[index - 1] & ~flags);
-    const char* base = m_bytes.data() + m_rowStarts[std::size_t(row)];
-    if (entry & realBit) {
-        double value;
-        std::memcpy(&value, base + begin, sizeof value);
-        char text[40];
-        sqlite3_snprintf(int(sizeof text), text, "%!.15g", value);
-        scratch.assign(text);
-        return scratch;
-    }
-    return {base + begin, std::size_t(end - begin)};
+    if (!value->isReal)
+        return {value->bytes, value->size};
+    // A real is written the way SQLite writes it.
+    char text[40];
+    sqlite3_snprintf(int(sizeof text), text, "%!.15g", value->real());
+    scratch.assign(text);
+    return scratch;
+}
+
+QString RowStore::text(qint64 row, int column) const {
+    std::string scratch;
+    const std::string_view bytes = utf8(row, column, scratch);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 std::optional<double> RowStore::real(qint64 row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
+    const std::optional<Value> value = locate(row, column);
+    if (!value || !value->isReal)
         return std::nullopt;
-    const std::size_t index = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
-    const std::uint32_t entry = m_valueEnds[index];
-    if (!(entry & realBit) || (entry & nullBit))
-        return std::nullopt;
-    const std::uint32_t begin = column == 0 ? 0 : (m_valueEnds[index - 1] & ~flags);
-    double value;
-    std::memcpy(&value, m_bytes.data() + m_rowStarts[std::size_t(row)] + begin, sizeof value);
-    return value;
+    return value->real();
 }
 
 bool RowStore::isNull(qint64 row, int column) const {

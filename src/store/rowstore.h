@@ -40,6 +40,15 @@ public:
     std::size_t bytesUsed() const;
 
 private:
+    struct Value {
+        const char* bytes;
+        std::size_t size;
+        bool isReal;
+        double real() const;
+    };
+    // Where a value that is not null lies.
+    std::optional<Value> locate(qint64 row, int column) const;
+
     int m_columns = 0;
     std::vector<char> m_bytes;
     std::vector<std::uint64_t> m_rowStarts;
