@@ -29,8 +29,13 @@ ResultModel::ResultModel(store::StoreQuery* query, store::StoreQuery* keys,
 void ResultModel::reload() {
     beginResetModel();
     m_fieldIndex.clear();
-    for (const GridColumn& column : m_columns)
-        m_fieldIndex << (m_query->isOpen() ? m_query->columnIndex(column.field) : -1);
+    // By name, and where a driver hands a name back changed (the SQLite ODBC driver garbles
+    // the Chinese titles), by its place: the grid's columns are the statement's select list.
+    const bool samePlaces = m_query->columnCount() == m_columns.size();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int byName = m_query->isOpen() ? m_query->columnIndex(m_columns[c].field) : -1;
+        m_fieldIndex << (byName >= 0 || !m_query->isOpen() ? byName : samePlaces ? c : -1);
+    }
     m_current = m_query->rowCount() > 0 ? 0 : -1;
     endResetModel();
 }

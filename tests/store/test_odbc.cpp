@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,8 @@ private slots:
     void initTestCase();
     void statementsRunThroughDataSource();
     void windowSavesThroughDataSource();
+    void searchGridsShowEveryColumn_data();
+    void searchGridsShowEveryColumn();
     void unknownDataSourceIsReported();
 };
 
@@ -120,6 +124,40 @@ void TestOdbc::windowSavesThroughDataSource() {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first(), QVariantList({"0000000001", "O'Brien", 7.5, 7.5}));
     QDir::setCurrent(previous);
+}
+
+void TestOdbc::searchGridsShowEveryColumn_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("row"); // the first columns of the first row
+    QTest::newRow("outpatient, Chinese column titles")
+        << 2 << "btnmzquery"
+        << "dbgrdmz" << QStringList{"0000000009", "张三", "2016-07-06", "8.50"};
+    QTest::newRow("inpatient") << 3 << "btnzyquery"
+                               << "dbgrd1" << QStringList{"0000000009", "Z9", "李四"};
+}
+
+// Through the data source every column of both grids shows, the titles in Chinese included.
+void TestOdbc::searchGridsShowEveryColumn() {
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, row);
+    rawExec(setup->dbPath, "delete from tmz");
+    rawExec(setup->dbPath, "delete from tzy");
+    rawExec(setup->dbPath, "insert into tmz(num,name,operdate,zyf,hj) "
+                           "values('0000000009','张三','2016-07-06',8.5,8.5)");
+    rawExec(setup->dbPath, "insert into tzy(num,zyh,name,hj) values('0000000009','Z9','李四',1)");
+    ModalAnswerer answerer;
+    app::TfrmMain window(StoreLocation::odbcDataSource("sqlite3"));
+    window.show();
+    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(page);
+    QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+    auto* view = window.findChild<QTableView*>(grid);
+    QCOMPARE(view->model()->rowCount(), 1);
+    for (int c = 0; c < row.size(); ++c)
+        QCOMPARE(view->model()->index(0, c).data().toString(), row[c]);
 }
 
 void TestOdbc::unknownDataSourceIsReported() {
