@@ -19,8 +19,15 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
         QStringLiteral("dsn"),
         QStringLiteral("Reach the receipt store through the ODBC data source <name>."),
         QStringLiteral("name"));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Keep the receipt store on a PostgreSQL server, for several desks: "
+                       "<url> as postgresql://user:password@host:port/database (a password may "
+                       "also come from ~/.pgpass)."),
+        QStringLiteral("url"));
     parser.addOption(database);
     parser.addOption(dsn);
+    parser.addOption(server);
 
     if (helpText)
         *helpText = parser.helpText();
@@ -35,8 +42,8 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
             QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
-    if (parser.isSet(database) && parser.isSet(dsn)) {
-        *error = QStringLiteral("--database and --dsn cannot be used together");
+    if (int(parser.isSet(database)) + int(parser.isSet(dsn)) + int(parser.isSet(server)) > 1) {
+        *error = QStringLiteral("--database, --dsn and --server cannot be used together");
         return std::nullopt;
     }
 
@@ -55,6 +62,13 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
             return std::nullopt;
         }
         options.store = store::StoreLocation::odbcDataSource(name);
+    } else if (parser.isSet(server)) {
+        const QString url = parser.value(server);
+        if (url.isEmpty()) {
+            *error = QStringLiteral("--server needs a URL");
+            return std::nullopt;
+        }
+        options.store = store::StoreLocation::postgresServer(url);
     }
     return options;
 }

@@ -41,7 +41,7 @@ QString dayStatement(const ReceiptKind& kind, const std::vector<const ReceiptFie
         columns << QStringLiteral("t.") + QLatin1String(field->column);
     for (const ReceiptField* field : groups)
         columns << QStringLiteral("t.") + QLatin1String(field->column);
-    columns << QStringLiteral("v.receipt is not null");
+    columns << QStringLiteral("case when v.receipt is null then 0 else 1 end");
     const QString pattern = QStringLiteral("yyyy-MM-dd");
     return QStringLiteral("select %1 from %2 t left join tvoid v on v.itype=%3 and v.receipt=t.id "
                           "where t.%4 between '%5' and '%6'")
@@ -69,7 +69,8 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
         std::find(amounts.begin(), amounts.end(), kind.byRole(FieldRole::Total)) - amounts.begin();
 
     auto cursor =
-        store::Cursor::open(connection.database(), dayStatement(kind, amounts, groups, from, to));
+        store::Cursor::open(connection.database(),
+                            connection.sql(dayStatement(kind, amounts, groups, from, to)));
     const int columnCount = int(cursor->columns().size());
     const int voidColumn = columnCount - 1;
     std::optional<qint64> lowest, highest;

@@ -57,6 +57,10 @@ std::optional<QString> SettingsPage::backupBeside(QString* error) {
 void SettingsPage::btndelClick() {
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
+    if (m_connection.dialect() == store::Dialect::Postgres) {
+        clearOnServer();
+        return;
+    }
     QString error;
     const std::optional<QString> backup = backupBeside(&error);
     if (!backup) {
@@ -74,7 +78,26 @@ void SettingsPage::btndelClick() {
                              .arg(QDir::toNativeSeparators(*backup)));
 }
 
+void SettingsPage::clearOnServer() {
+    // The receipts go into a schema of their own in the same transaction as the clearing.
+    const QString schema = QStringLiteral("backup_%1").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
+    const QString error = store::runTogether(
+        m_connection, store::serverSnapshotStatements(schema) +
+                          QStringList{QStringLiteral("delete from tmz"),
+                                      QStringLiteral("delete from tzy"),
+                                      QStringLiteral("update tnum set num=1")});
+    widgets::showMessage(
+        error.isEmpty()
+            ? QStringLiteral("数据已清空。清空前的数据已保存在服务器数据库的 %1 模式中").arg(schema)
+            : QStringLiteral("清空数据失败，数据没有改动：%1").arg(error));
+}
+
 void SettingsPage::btnbackupClick() {
+    if (m_connection.dialect() == store::Dialect::Postgres) {
+        widgets::showMessage(store::serverBackupAdvice(m_connection.location()));
+        return;
+    }
     const QDir folder = store::backupFolder(m_connection.location());
     folder.mkpath(QStringLiteral("."));
     QString path = QFileDialog::getSaveFileName(
@@ -92,6 +115,10 @@ void SettingsPage::btnbackupClick() {
 }
 
 void SettingsPage::btnrestoreClick() {
+    if (m_connection.dialect() == store::Dialect::Postgres) {
+        widgets::showMessage(store::serverBackupAdvice(m_connection.location()));
+        return;
+    }
     const QDir folder = store::backupFolder(m_connection.location());
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder.path(),

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -88,7 +89,25 @@ QString newBackupPath(const QDir& folder, const QDateTime& moment) {
     return path;
 }
 
+QString serverBackupAdvice(const StoreLocation& location) {
+    const QString url = QUrl(location.target).toDisplayString(QUrl::RemovePassword);
+    return QStringLiteral("数据保存在数据库服务器上，请用服务器自己的工具备份和恢复：\n"
+                          "备份：pg_dump -Fc -f clinic.dump \"%1\"\n"
+                          "恢复：pg_restore --clean --if-exists -d \"%1\" clinic.dump")
+        .arg(url);
+}
+
+QStringList serverSnapshotStatements(const QString& schema) {
+    QStringList statements{QStringLiteral("create schema %1").arg(schema)};
+    for (const char* table : {"tmz", "tzy", "tnum", "tvoid", "treprint"})
+        statements << QStringLiteral("create table %1.%2 as select * from %2")
+                          .arg(schema, QLatin1String(table));
+    return statements;
+}
+
 QString backupStore(ReceiptConnection& connection, const QString& path, bool replace) {
+    if (connection.dialect() == Dialect::Postgres)
+        return serverBackupAdvice(connection.location());
     const QString name = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path) && !replace)
         return QStringLiteral("%1 已经存在").arg(name);
@@ -158,6 +177,8 @@ QString inspectBackup(const QString& path, BackupContents* contents) {
 }
 
 QString restoreStore(ReceiptConnection& connection, const QString& path) {
+    if (connection.dialect() == Dialect::Postgres)
+        return serverBackupAdvice(connection.location());
     if (!connection.open())
         return connection.lastError();
     QSqlDatabase db = connection.database();
@@ -181,6 +202,9 @@ QString restoreStore(ReceiptConnection& connection, const QString& path) {
 }
 
 QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep) {
+    // A server's database is backed up on the server.
+    if (connection.dialect() == Dialect::Postgres)
+        return {};
     QDir folder = backupFolder(connection.location());
     const QString name =
         QStringLiteral("auto-%1.db").arg(today.toString(QStringLiteral("yyyyMMdd")));

@@ -53,4 +53,12 @@ QString restoreStore(ReceiptConnection& connection, const QString& path);
 // written; the empty text when it was written or today's exists.
 QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep = 30);
 
+// On a server the store is backed up by the server's own tools: what the cashier is told,
+// with the commands for this server (pg_dump, pg_restore), the password left out.
+QString serverBackupAdvice(const StoreLocation& location);
+
+// A copy of every receipt table into a new schema of the server's database (the backup before
+// clearing on a server), as statements to run in the clearing's own transaction.
+QStringList serverSnapshotStatements(const QString& schema);
+
 } // namespace store

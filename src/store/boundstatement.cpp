@@ -1,15 +1,17 @@
 #include "store/boundstatement.h"
 
+#include "store/receiptconnection.h"
 #include "store/storeerror.h"
 
 #include <QSqlError>
 
 namespace store {
 
-QSqlQuery runBound(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
-    QSqlQuery query(db);
+QSqlQuery runBound(ReceiptConnection& connection, const QString& statement,
+                   const QVariantList& values) {
+    QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.prepare(statement))
+    if (!query.prepare(connection.sql(statement)))
         throw StoreError(query.lastError().text());
     for (const QVariant& value : values)
         query.addBindValue(value);

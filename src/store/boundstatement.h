@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
 
 namespace store {
 
-// Runs one statement with its values bound in order, never written into its text; the query
-// is left on its result. Throws StoreError when the statement cannot be prepared or run.
-QSqlQuery runBound(const QSqlDatabase& db, const QString& statement,
+class ReceiptConnection;
+
+// Runs one statement of the program, in the store's dialect, with its values bound in order
+// and never written into its text; the query is left on its result. Throws StoreError when the
+// statement cannot be prepared or run.
+QSqlQuery runBound(ReceiptConnection& connection, const QString& statement,
                    const QVariantList& values = {});
 
 } // namespace store

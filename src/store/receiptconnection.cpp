@@ -1,11 +1,13 @@
 #include "store/receiptconnection.h"
 
 #include "store/schema.h"
+#include "store/serveraddress.h"
 #include "store/storequery.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
 
@@ -19,8 +21,15 @@ QString uniqueConnectionName() {
 }
 
 QString driverFor(StoreLocation::Kind kind) {
-    return kind == StoreLocation::Kind::SqliteFile ? QStringLiteral("QSQLITE")
-                                                   : QStringLiteral("QODBC");
+    switch (kind) {
+    case StoreLocation::Kind::SqliteFile:
+        return QStringLiteral("QSQLITE");
+    case StoreLocation::Kind::OdbcDataSource:
+        return QStringLiteral("QODBC");
+    case StoreLocation::Kind::PostgresServer:
+        break;
+    }
+    return QStringLiteral("QPSQL");
 }
 
 // A zero-length file is an SQLite database without tables: a store whose creation never
@@ -86,6 +95,8 @@ bool ReceiptConnection::open() {
     }
     if (m_location.kind == StoreLocation::Kind::SqliteFile)
         return openSqliteFile(db);
+    if (m_location.kind == StoreLocation::Kind::PostgresServer)
+        return openServer(db);
 
     // Qt's ODBC driver turns a bare name into "DSN=<name>".
     db.setDatabaseName(m_location.target);
@@ -118,21 +129,59 @@ bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
     return useStore(db, name, fresh);
 }
 
+bool ReceiptConnection::openServer(QSqlDatabase& db) {
+    ServerAddress address;
+    if (const QString problem = parseServerUrl(m_location.target, &address); !problem.isEmpty()) {
+        m_lastError = problem;
+        return false;
+    }
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    db.setPassword(address.password); // empty: libpq looks in ~/.pgpass
+    db.setConnectOptions(address.options);
+    const QString name = QStringLiteral("数据库服务器 %1").arg(address.shown);
+    if (!db.open()) {
+        m_lastError = QStringLiteral("无法连接%1：%2").arg(name, db.lastError().text().trimmed());
+        return false;
+    }
+    // The server's notes ("already exists, skipping") are no news for the cashier.
+    QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
+    // A database without any receipt table is a new store; one with some of them must have
+    // them all, complete.
+    const QStringList tables = db.tables();
+    const bool fresh = !tables.contains(QStringLiteral("tmz")) &&
+                       !tables.contains(QStringLiteral("tzy")) &&
+                       !tables.contains(QStringLiteral("tnum"));
+    return useStore(db, name, fresh);
+}
+
+Dialect ReceiptConnection::dialect() const {
+    return m_location.kind == StoreLocation::Kind::PostgresServer ? Dialect::Postgres
+                                                                   : Dialect::Sqlite;
+}
+
+QString ReceiptConnection::sql(const QString& statement) const {
+    return translateStatement(statement, dialect());
+}
+
 bool ReceiptConnection::useStore(QSqlDatabase& db, const QString& name, bool fresh) {
     if (fresh) {
         QString error;
-        if (!createSchema(db, &error)) {
+        if (!createSchema(db, dialect(), &error)) {
             db.close();
             m_lastError = QStringLiteral("%1 无法建立：%2").arg(name, error);
             return false;
         }
-    } else if (const QString problem = schemaProblem(db); !problem.isEmpty()) {
+    } else if (const QString problem = schemaProblem(db, dialect()); !problem.isEmpty()) {
         // Another program's database, or no database at all, is left exactly as it is.
         db.close();
         m_lastError = QStringLiteral("%1 不是收据数据库：%2").arg(name, problem);
         return false;
     }
-    prepareStore(db);
+    prepareStore(db, dialect());
     if (fresh && m_storeCreated)
         m_storeCreated();
     return true;

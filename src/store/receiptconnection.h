@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dialect.h"
 #include "store/storelocation.h"
 
 #include <QSqlDatabase>
@@ -24,8 +25,9 @@ public:
     ReceiptConnection(const ReceiptConnection&) = delete;
     ReceiptConnection& operator=(const ReceiptConnection&) = delete;
 
-    // Opens the connection unless it is open. Returns false and keeps the data-access layer's
-    // text in lastError() when the store cannot be reached.
+    // Opens the connection unless it is open. Returns false and keeps the reason in lastError()
+    // when the store cannot be reached or is no receipt store: the file, data source or
+    // server and why, in Chinese, with the data-access layer's own text.
     bool open();
     bool isOpen() const;
     void close();
@@ -39,6 +41,10 @@ public:
     }
     QSqlDatabase database() const;
     const StoreLocation& location() const { return m_location; }
+    // The SQL dialect of the store, and a statement of the program in it: every statement
+    // passes through sql() on its way to the store.
+    Dialect dialect() const;
+    QString sql(const QString& statement) const;
 
     // Queries that are still fetching a result in steps. A command completes them first, so
     // it never changes rows a search is still reading; closing abandons them.
@@ -51,6 +57,7 @@ public:
 
 private:
     bool openSqliteFile(QSqlDatabase& db);
+    bool openServer(QSqlDatabase& db);
     // Lays out a new store or checks an existing one, then prepares it; `name` is the file
     // or data source as messages name it.
     bool useStore(QSqlDatabase& db, const QString& name, bool fresh);

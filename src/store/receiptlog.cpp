@@ -12,7 +12,7 @@ namespace store {
 
 namespace {
 
-bool voidIn(const QSqlDatabase& db, int kind, qint64 id) {
+bool voidIn(ReceiptConnection& db, int kind, qint64 id) {
     QSqlQuery query = runBound(
         db, QStringLiteral("select count(*) from tvoid where itype=? and receipt=?"), {kind, id});
     return query.next() && query.value(0).toLongLong() > 0;
@@ -32,7 +32,7 @@ std::optional<QStringList> storedRow(ReceiptConnection& connection, const QStrin
         return std::nullopt;
     }
     try {
-        QSqlQuery query = runBound(connection.database(),
+        QSqlQuery query = runBound(connection,
                                    QStringLiteral("select %1 from %2 where id=?")
                                        .arg(columns.join(QLatin1Char(',')), table),
                                    {id});
@@ -58,7 +58,7 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
     try {
         Transaction transaction(connection);
         transaction.begin();
-        const QSqlDatabase db = connection.database();
+        ReceiptConnection& db = connection;
         QSqlQuery row =
             runBound(db, QStringLiteral("select num from %1 where id=?").arg(table), {id});
         if (!row.next()) {
@@ -88,7 +88,7 @@ std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id) {
     if (!connection.open())
         return std::nullopt;
     try {
-        return voidIn(connection.database(), kind, id);
+        return voidIn(connection, kind, id);
     } catch (const StoreError&) {
         return std::nullopt;
     }
@@ -100,7 +100,7 @@ QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
         return ids;
     try {
         QSqlQuery query =
-            runBound(connection.database(),
+            runBound(connection,
                      QStringLiteral("select receipt from tvoid where itype=?"), {kind});
         while (query.next())
             ids.insert(query.value(0).toLongLong());
@@ -115,7 +115,7 @@ QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const 
         return connection.lastError();
     try {
         connection.finishPendingReads();
-        runBound(connection.database(),
+        runBound(connection,
                  QStringLiteral("insert into treprint(itype,receipt,num,printed) values(?,?,?,?)"),
                  {kind, id, number, recordedMoment(when)});
         return {};

@@ -13,18 +13,21 @@ namespace store {
 
 namespace {
 
-qint64 scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+qint64 scalar(ReceiptConnection& db, const QString& statement, const QVariantList& values) {
     QSqlQuery query = runBound(db, statement, values);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
 // The whole transaction; throws StoreError on any failure, leaving the rollback to the caller.
-SaveOutcome store(const QSqlDatabase& db, ReceiptRow& row, qint64 number, const QString& numberText,
+SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const QString& numberText,
                   bool proposed) {
     SaveOutcome outcome;
     outcome.number = number;
     outcome.numberText = numberText;
     const QString table = row.table;
+    // On a server the kind's counter row is locked until the commit, so the desks saving this
+    // kind take turns; SQLite's "begin immediate" has already locked the whole store.
+    runBound(db, QStringLiteral("select num from tnum where itype=? for update"), {row.kind});
     const bool taken =
         scalar(db,
                QStringLiteral("select count(*) from %1 where cast(num as integer)=?").arg(table),
@@ -45,8 +48,10 @@ SaveOutcome store(const QSqlDatabase& db, ReceiptRow& row, qint64 number, const 
     }
     row.values[row.numberColumn] = outcome.numberText;
     runBound(db, insertStatement(row), row.values);
-    runBound(db, QStringLiteral("update tnum set num=max(coalesce(num,0),?) where itype=?"),
-             {outcome.number, row.kind});
+    runBound(db,
+             QStringLiteral("update tnum set num=case when coalesce(num,0)>? then coalesce(num,0) "
+                            "else ? end where itype=?"),
+             {outcome.number, outcome.number, row.kind});
     outcome.result = SaveOutcome::Stored;
     return outcome;
 }
@@ -71,7 +76,7 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
     Transaction transaction(connection);
     try {
         transaction.begin();
-        SaveOutcome outcome = store(connection.database(), row, number, numberText, proposed);
+        SaveOutcome outcome = store(connection, row, number, numberText, proposed);
         if (outcome.result == SaveOutcome::Stored)
             transaction.commit();
         return outcome;

@@ -27,7 +27,7 @@ const QList<std::pair<QString, QStringList>>& expectedTables() {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(QStringLiteral(":memory:"));
             QString error;
-            if (db.open() && createSchema(db, &error))
+            if (db.open() && createSchema(db, Dialect::Sqlite, &error))
                 for (const char* table : {"tmz", "tzy", "tnum"})
                     result.append({QString::fromLatin1(table),
                                    columnsOf(db.record(QString::fromLatin1(table)))});
@@ -91,7 +91,80 @@ const QStringList& upgradeStatements() {
     return statements;
 }
 
-bool createSchema(QSqlDatabase& db, QString* error) {
+// The same store on a PostgreSQL server: texts stay texts (dates "yyyy-MM-dd"), amounts are
+// exact numerics, ids bigserial, the counters bigint. cashier_number reads a receipt number
+// as SQLite's cast does (leading blanks, a sign, digits), null for anything else, so that a
+// text that is no number never fails a statement.
+const QStringList& serverSchemaStatements() {
+    static const QStringList statements{
+        "create table if not exists tmz("
+        "id bigserial primary key,"
+        "num text, name text, operdate text,"
+        "zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,"
+        "ssf numeric, qtf numeric, hj numeric)",
+
+        "create table if not exists tzy("
+        "id bigserial primary key,"
+        "num text, zyh text, name text, dw text, zyrq text, cyrq text, zyts integer,"
+        "cwf numeric, xyf numeric, zcy numeric, zcaoy numeric, jcf numeric, zlf numeric,"
+        "fsf numeric, ssf numeric, hyf numeric, sxf numeric, syf numeric, zhenlf numeric,"
+        "hlf numeric, qtzl numeric, hj numeric, ysk numeric, yjk numeric, ytk numeric,"
+        "zffs text, jsrq text, jsy text)",
+
+        "create table if not exists tnum(itype integer primary key, num bigint)",
+        "insert into tnum(itype,num) values(0,0) on conflict do nothing",
+        "insert into tnum(itype,num) values(1,0) on conflict do nothing",
+    };
+    return statements;
+}
+
+const QStringList& serverUpgradeStatements() {
+    static const QStringList statements{
+        "create or replace function cashier_number(text) returns bigint language sql immutable "
+        "as $$ select case when $1 ~ '^ *[+-]?[0-9]{1,18}$' then trim($1)::bigint end $$",
+        "create index if not exists tmz_number on tmz(cashier_number(num))",
+        "create index if not exists tzy_number on tzy(cashier_number(num))",
+        "create index if not exists tmz_operdate on tmz(operdate)",
+        "create index if not exists tzy_jsrq on tzy(jsrq)",
+        "create table if not exists tvoid(id bigserial primary key,"
+        "itype integer not null, receipt bigint not null, num text, reason text not null,"
+        "voided text not null, unique(itype, receipt))",
+        "create table if not exists treprint(id bigserial primary key,"
+        "itype integer not null, receipt bigint not null, num text, printed text not null)",
+    };
+    return statements;
+}
+
+namespace {
+
+// Runs statements in one transaction: all of them or none; the first failure's text.
+QString runAll(QSqlDatabase& db, const QStringList& statements, bool immediate) {
+    if (immediate ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction())
+        return db.lastError().text();
+    for (const QString& statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            const QString error = query.lastError().text();
+            query.finish();
+            db.rollback();
+            return error.isEmpty() ? QStringLiteral("statement failed") : error;
+        }
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return error;
+    }
+    return {};
+}
+
+} // namespace
+
+bool createSchema(QSqlDatabase& db, Dialect dialect, QString* error) {
+    if (dialect == Dialect::Postgres) {
+        *error = runAll(db, serverSchemaStatements() + serverUpgradeStatements(), false);
+        return error->isEmpty();
+    }
     const bool sqlite = sqliteHandle(db) != nullptr;
     // "begin immediate" makes a second copy laying out the same new store wait, then find
     // every table there.
@@ -116,9 +189,10 @@ bool createSchema(QSqlDatabase& db, QString* error) {
     return true;
 }
 
-QString schemaProblem(const QSqlDatabase& db) {
+QString schemaProblem(const QSqlDatabase& db, Dialect dialect) {
     QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+    if (dialect == Dialect::Sqlite &&
+        !probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
         // SQLITE_NOTADB: the file holds something else.
         if (probe.lastError().nativeErrorCode() == QLatin1String("26"))
             return QStringLiteral("文件不是 SQLite 数据库");
@@ -136,7 +210,11 @@ QString schemaProblem(const QSqlDatabase& db) {
     return {};
 }
 
-void prepareStore(QSqlDatabase& db) {
+void prepareStore(QSqlDatabase& db, Dialect dialect) {
+    if (dialect == Dialect::Postgres) {
+        runAll(db, serverUpgradeStatements(), false);
+        return;
+    }
     // In write-ahead-log mode a reader keeps its snapshot while another desk writes: a long
     // search never delays a save. A store that cannot switch (a read-only folder) stays as
     // it is.

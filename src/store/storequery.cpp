@@ -55,7 +55,7 @@ qint64 StoreQuery::execute() {
     m_connection->finishPendingReads();
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.exec(m_text))
+    if (!query.exec(m_connection->sql(m_text)))
         throw StoreError(query.lastError().text());
     if (query.isSelect())
         return 0;
@@ -66,7 +66,7 @@ qint64 StoreQuery::execute() {
 qint64 StoreQuery::open() {
     close();
     requireOpenConnection();
-    m_pending = Cursor::open(m_connection->database(), m_text);
+    m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_text));
     m_columns = m_pending->columns();
     m_rows.reset(int(m_columns.size()));
     m_connection->registerPendingRead(this);
@@ -106,8 +106,9 @@ qint64 StoreQuery::countRows() const {
     inner.remove(finalOrder);
     RowStore result;
     result.reset(1);
-    auto count = Cursor::open(m_connection->database(),
-                              QStringLiteral("select count(*) from (%1)").arg(inner));
+    auto count = Cursor::open(
+        m_connection->database(),
+        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner)));
     if (!count->next(result))
         throw StoreError(QStringLiteral("The row count is missing"));
     return result.text(0, 0).toLongLong();

@@ -57,7 +57,7 @@ QString runTogether(ReceiptConnection& connection, const QStringList& statements
         Transaction transaction(connection);
         transaction.begin();
         for (const QString& statement : statements)
-            exec(connection.database(), statement);
+            exec(connection.database(), connection.sql(statement));
         transaction.commit();
         return {};
     } catch (const StoreError& error) {

@@ -24,6 +24,12 @@ void TestOptions::parse_data() {
     QTest::newRow("database=") << QStringList{"cashier", "--database=z.db"} << true << file
                                << "z.db";
     QTest::newRow("dsn") << QStringList{"cashier", "--dsn", "sqlite3"} << true << dsn << "sqlite3";
+    const int server = int(StoreLocation::Kind::PostgresServer);
+    QTest::newRow("server") << QStringList{"cashier", "--server", "postgresql://a@db/clinic"}
+                            << true << server << "postgresql://a@db/clinic";
+    QTest::newRow("server and database")
+        << QStringList{"cashier", "--server", "postgresql://db/c", "--database", "b"} << false << 0
+        << "";
     QTest::newRow("both") << QStringList{"cashier", "--dsn", "a", "--database", "b"} << false << 0
                           << "";
     QTest::newRow("missing value") << QStringList{"cashier", "--database"} << false << 0 << "";

@@ -1,4 +1,5 @@
-// A desk that only saves: saves COUNT outpatient receipts into the store at PATH one after
+// A desk that only saves: saves COUNT outpatient receipts into the store at PATH (an SQLite
+// file or a PostgreSQL server's URL) one after
 // the other, each under the number the counter proposes, as the receipt page does. Prints a
 // line to standard error for every save that fails. Used by the two-desk and the crash tests.
 #include "store/numbering.h"
@@ -18,7 +19,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: receipt_saver PATH COUNT\n");
         return 2;
     }
-    ReceiptConnection connection(StoreLocation::sqliteFile(QString::fromLocal8Bit(argv[1])));
+    const QString where = QString::fromLocal8Bit(argv[1]);
+    ReceiptConnection connection(where.startsWith(QLatin1String("postgres"))
+                                     ? StoreLocation::postgresServer(where)
+                                     : StoreLocation::sqliteFile(where));
     StoreQuery scratch("qry_Tmp", &connection);
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {

@@ -1,0 +1,392 @@
+#include "app/mainwindow.h"
+#include "modalanswerer.h"
+#include "receipts/dayreport.h"
+#include "receipts/receiptkinds.h"
+#include "receipts/receiptrecord.h"
+#include "receipts/receipttemplates.h"
+#include "records/searchstatement.h"
+#include "store/dialect.h"
+#include "store/numbering.h"
+#include "store/receiptconnection.h"
+#include "store/receiptlog.h"
+#include "store/receiptsave.h"
+#include "store/runsql.h"
+#include "store/serveraddress.h"
+#include "store/storequery.h"
+#include "store/transaction.h"
+#include "storeroutes.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace store;
+
+namespace {
+
+void routes() {
+    QTest::addColumn<int>("route");
+    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
+    QTest::newRow("postgres") << int(StoreRoute::Postgres);
+}
+
+ReceiptRow outpatientRow(const QString& name = QStringLiteral("张三")) {
+    ReceiptRow row;
+    row.kind = Outpatient;
+    row.table = "tmz";
+    row.columns = QStringList{"num", "name", "operdate", "hj"};
+    row.values = QVariantList{QString(), name, "2016-07-06", "12.50"};
+    return row;
+}
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+private slots:
+    void translation_data();
+    void translation();
+    void serverUrls_data();
+    void serverUrls();
+
+    void numbersAndCounter_data() { routes(); }
+    void numbersAndCounter();
+    void storesAreLaidOutAndChecked_data() { routes(); }
+    void storesAreLaidOutAndChecked();
+    void searchesMatchAlike_data() { routes(); }
+    void searchesMatchAlike();
+    void voidReprintAndClear_data() { routes(); }
+    void voidReprintAndClear();
+    void dayReportAgreesWithTheStore_data() { routes(); }
+    void dayReportAgreesWithTheStore();
+    void twoDesksNeverShareANumber_data() { routes(); }
+    void twoDesksNeverShareANumber();
+    void theWindowWorksOnEveryStore_data() { routes(); }
+    void theWindowWorksOnEveryStore();
+    void unreachableServerIsNamed();
+};
+
+void TestServer::translation_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("postgres");
+    QTest::addColumn<QString>("sqlite");
+    QTest::newRow("search with a date and a filter")
+        << "select num as NO,strftime('%Y-%m-%d',operdate) 日期 from tmz where 1=1  and name "
+           "like '%O''Neil%'  order by id desc"
+        << "select num as NO,operdate 日期 from tmz where 1=1  and name ilike '%O''Neil%' escape "
+           "''  order by id desc"
+        << "select num as NO,strftime('%Y-%m-%d',operdate) 日期 from tmz where 1=1  and name "
+           "like '%O''Neil%'  order by id desc";
+    QTest::newRow("words inside a text stay")
+        << "select * from tmz where name like '%x'' like ''y cast(num as integer)%'"
+        << "select * from tmz where name ilike '%x'' like ''y cast(num as integer)%' escape ''"
+        << "select * from tmz where name like '%x'' like ''y cast(num as integer)%'";
+    QTest::newRow("numbers as numbers") << "select count(*) from tmz where cast(num as integer)=?"
+                                        << "select count(*) from tmz where cashier_number(num)=?"
+                                        << "select count(*) from tmz where cast(num as integer)=?";
+    QTest::newRow("row lock") << "select num from tnum where itype=? for update"
+                              << "select num from tnum where itype=? for update"
+                              << "select num from tnum where itype=?";
+    QTest::newRow("begin") << "begin immediate"
+                           << "begin"
+                           << "begin immediate";
+    QTest::newRow("another date pattern is left") << "select strftime('%Y',jsrq) from tzy"
+                                                  << "select strftime('%Y',jsrq) from tzy"
+                                                  << "select strftime('%Y',jsrq) from tzy";
+}
+
+void TestServer::translation() {
+    QFETCH(QString, statement);
+    QFETCH(QString, postgres);
+    QFETCH(QString, sqlite);
+    QCOMPARE(translateStatement(statement, Dialect::Postgres), postgres);
+    QCOMPARE(translateStatement(statement, Dialect::Sqlite), sqlite);
+}
+
+void TestServer::serverUrls_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("options");
+    QTest::newRow("everything")
+        << "postgresql://cashier:secret@192.168.1.10:5432/clinic?sslmode=require"
+        << "192.168.1.10:5432/clinic"
+        << "sslmode=require;connect_timeout=5";
+    QTest::newRow("no password, default port") << "postgres://cashier@db/clinic"
+                                               << "db:5432/clinic"
+                                               << "connect_timeout=5";
+    QTest::newRow("a socket directory") << "postgresql:///clinic?host=/run/postgresql&connect_"
+                                           "timeout=2"
+                                        << "/run/postgresql:5432/clinic"
+                                        << "connect_timeout=2";
+    QTest::newRow("no database") << "postgresql://db:5432" << QString() << QString();
+    QTest::newRow("another scheme") << "mysql://db/clinic" << QString() << QString();
+}
+
+void TestServer::serverUrls() {
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    QFETCH(QString, options);
+    ServerAddress address;
+    const QString problem = parseServerUrl(url, &address);
+    if (shown.isEmpty()) {
+        QVERIFY(problem.startsWith("服务器地址"));
+        QVERIFY(!problem.contains("secret"));
+        return;
+    }
+    QCOMPARE(problem, QString());
+    QCOMPARE(address.shown, shown);
+    QCOMPARE(address.options, options);
+}
+
+void TestServer::numbersAndCounter() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection connection(place.location());
+    QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+    QVERIFY(place.exec("insert into tmz(num) values('0000000007')"));
+    QVERIFY(place.exec("update tnum set num=7 where itype=0"));
+    // A proposal stored meanwhile takes the next free number.
+    SaveOutcome outcome = saveReceipt(connection, outpatientRow(), 7, "0000000007", true);
+    QCOMPARE(int(outcome.result), int(SaveOutcome::Stored));
+    QVERIFY(outcome.renumbered);
+    QCOMPARE(outcome.numberText, QStringLiteral("0000000008"));
+    // A typed number already stored, compared as a number, stores nothing.
+    outcome = saveReceipt(connection, outpatientRow(), 8, "8", false);
+    QCOMPARE(int(outcome.result), int(SaveOutcome::NumberTaken));
+    // A typed lower number is stored; the counter never moves back.
+    outcome = saveReceipt(connection, outpatientRow(), 3, "3", false);
+    QCOMPARE(int(outcome.result), int(SaveOutcome::Stored));
+    QCOMPARE(place.scalar("select num from tnum where itype=0").toLongLong(), 8);
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 3);
+    // Numbers beyond 32 bits, and the next number the counter proposes.
+    outcome = saveReceipt(connection, outpatientRow(), 4000000000, "4000000000", false);
+    QCOMPARE(int(outcome.result), int(SaveOutcome::Stored));
+    StoreQuery scratch("qry_Tmp", &connection);
+    QCOMPARE(runSql(scratch, connection, nextNumberStatement(Outpatient), false), 1);
+    QCOMPARE(padReceiptNumber(scratch.fieldText("num")), QStringLiteral("4000000001"));
+    // A hostile text is a value.
+    const QString hostile = QStringLiteral("x'),('9','forged');--\\'");
+    QCOMPARE(int(saveReceipt(connection, outpatientRow(hostile), 20, "20", false).result),
+             int(SaveOutcome::Stored));
+    QCOMPARE(place.scalar("select name from tmz where num='20'").toString(), hostile);
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 5);
+}
+
+void TestServer::storesAreLaidOutAndChecked() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    if (place.kind() == StoreRoute::Postgres) // another program's tables beside: laid out
+        QVERIFY(place.exec("create table notes(x text)"));
+    {
+        int created = 0;
+        ReceiptConnection connection(place.location());
+        connection.setStoreCreatedHandler([&created] { ++created; });
+        QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+        QCOMPARE(created, 1);
+    }
+    {
+        int created = 0;
+        ReceiptConnection again(place.location());
+        again.setStoreCreatedHandler([&created] { ++created; });
+        QVERIFY(again.open());
+        QCOMPARE(created, 0);
+    }
+    QCOMPARE(place.scalar("select count(*) from tnum").toInt(), 2);
+    for (const char* table : {"tvoid", "treprint"})
+        QVERIFY2(place.scalar(QStringLiteral("select count(*) from %1").arg(table)).isValid(),
+                 table);
+    // A receipt table that lacks a column is no receipt store.
+    QVERIFY(place.exec("drop table tvoid"));
+    QVERIFY(place.exec("alter table tmz drop column qtf"));
+    ReceiptConnection broken(place.location());
+    QVERIFY(!broken.open());
+    QVERIFY2(broken.lastError().endsWith("不是收据数据库：表 tmz 缺少列 qtf"),
+             qPrintable(broken.lastError()));
+}
+
+// The spec's search statements find the same rows on every store: Latin letters without
+// regard to case, "%" and "_" as wildcards, a backslash as itself.
+void TestServer::searchesMatchAlike() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    const QStringList names{"O'Neil Li", "张三丰", "a\\b", "A_B", "ab"};
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(int(saveReceipt(connection, outpatientRow(names[i]), i + 1,
+                                 QString::number(i + 1).rightJustified(10, '0'), false)
+                         .result),
+                 int(SaveOutcome::Stored));
+    const struct {
+        const char* filter;
+        QStringList found;
+    } cases[] = {{"o'n", {"0000000001"}},
+                 {"张三", {"0000000002"}},
+                 {"\\", {"0000000003"}},
+                 {"a_b", {"0000000004", "0000000003"}},
+                 {"A%B", {"0000000005", "0000000004", "0000000003"}}};
+    StoreQuery search("adomz", &connection);
+    for (const auto& c : cases) {
+        const QString statement =
+            records::buildSearchStatement(receipts::searchStatementBase(receipts::outpatientKind()),
+                                          {{" and name like ", QString::fromUtf8(c.filter)}});
+        QVERIFY(runSql(search, connection, statement, false) >= 0);
+        QStringList numbers;
+        for (qint64 r = 0; r < search.rowCount(); ++r)
+            numbers << search.textAt(r, 0);
+        QVERIFY2(numbers == c.found, c.filter);
+    }
+    // The columns as the grids read them: Chinese titles, the date as stored.
+    QCOMPARE(runSql(search, connection,
+                    records::buildSearchStatement(
+                        receipts::searchStatementBase(receipts::outpatientKind()), {}),
+                    false),
+             5);
+    QCOMPARE(search.textAt(0, search.columnIndex("姓名")), QStringLiteral("ab"));
+    QCOMPARE(search.textAt(0, search.columnIndex("日期")), QStringLiteral("2016-07-06"));
+    QCOMPARE(search.value(0, search.columnIndex("合计")).toDouble(), 12.5);
+}
+
+void TestServer::voidReprintAndClear() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    QCOMPARE(int(saveReceipt(connection, outpatientRow(), 1, "0000000001", true).result),
+             int(SaveOutcome::Stored));
+    const qint64 id = place.scalar("select id from tmz").toLongLong();
+    const QDateTime when(QDate(2026, 12, 12), QTime(10, 0));
+    QCOMPARE(int(voidReceipt(connection, 0, "tmz", id, "开错", when).result),
+             int(VoidOutcome::Voided));
+    QCOMPARE(int(voidReceipt(connection, 0, "tmz", id, "again", when).result),
+             int(VoidOutcome::AlreadyVoid));
+    QCOMPARE(int(voidReceipt(connection, 0, "tmz", id + 99, "gone", when).result),
+             int(VoidOutcome::Missing));
+    QCOMPARE(isVoid(connection, 0, id), std::optional<bool>(true));
+    QCOMPARE(voidReceipts(connection, 0), QSet<qint64>{id});
+    QCOMPARE(recordReprint(connection, 0, id, "0000000001", when), QString());
+    QCOMPARE(place.scalar("select printed from treprint").toString(),
+             QStringLiteral("2026-12-12 10:00:00"));
+    // Clearing is all or nothing.
+    QVERIFY(!runTogether(connection, {"delete from tmz", "delete from nosuchtable"}).isEmpty());
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 1);
+    QCOMPARE(
+        runTogether(connection, {"delete from tmz", "delete from tzy", "update tnum set num=1"}),
+        QString());
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 0);
+    QCOMPARE(place.scalar("select sum(num) from tnum").toInt(), 2);
+}
+
+void TestServer::dayReportAgreesWithTheStore() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    for (int i = 1; i <= 30; ++i)
+        QVERIFY(place.exec(QStringLiteral("insert into tzy(num,jsrq,cwf,xyf,hj,ysk,yjk,ytk,zffs,"
+                                          "jsy) values('%1','2026-12-0%2',%3.25,1.10,%3.25+1.10,"
+                                          "100,%3.25+1.10,100-(%3.25+1.10),'%4','王五')")
+                               .arg(i)
+                               .arg(1 + i % 3)
+                               .arg(i * 3)
+                               .arg(i % 2 ? "现金" : "医保")));
+    QVERIFY(
+        place.exec("insert into tvoid(itype,receipt,num,reason,voided) values(1,2,'2','x','t')"));
+    QString error;
+    const receipts::DayReport report =
+        receipts::computeDayReport(connection, QDate(2026, 12, 1), QDate(2026, 12, 3), &error);
+    QCOMPARE(error, QString());
+    const receipts::KindDay& day = report.kinds[1];
+    QCOMPARE(day.receipts, qint64(30));
+    QCOMPARE(day.voided, qint64(1));
+    QCOMPARE(day.lowest, QStringLiteral("1"));
+    QCOMPARE(day.highest, QStringLiteral("30"));
+    for (const auto& [field, sum] : day.sums)
+        QVERIFY2(sum / 100 == place
+                                  .scalar(QStringLiteral("select coalesce(round(sum(%1)*100),0) "
+                                                         "from tzy where id<>2")
+                                              .arg(QLatin1String(field->column)))
+                                  .toLongLong(),
+                 field->column);
+}
+
+void TestServer::twoDesksNeverShareANumber() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    QVERIFY(ReceiptConnection(place.location()).open());
+    constexpr int perDesk = 500;
+    QList<QProcess*> desks;
+    for (int d = 0; d < 2; ++d) {
+        auto* desk = new QProcess(this);
+        desk->start(QCoreApplication::applicationDirPath() + "/receipt_saver",
+                    {place.location().target, QString::number(perDesk)});
+        desks << desk;
+    }
+    for (QProcess* desk : desks) {
+        QVERIFY(desk->waitForFinished(120000));
+        QCOMPARE(desk->readAllStandardError(), QByteArray());
+        QCOMPARE(desk->exitCode(), 0);
+    }
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 2 * perDesk);
+    QCOMPARE(place.scalar("select count(distinct num) from tmz").toInt(), 2 * perDesk);
+    QCOMPARE(place.scalar("select num from tnum where itype=0").toInt(), 2 * perDesk);
+}
+
+// The real window on each store: a receipt printed, found by the search with every column,
+// voided; the day report counts it apart.
+void TestServer::theWindowWorksOnEveryStore() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    QTemporaryDir workplace;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workplace.path());
+    {
+        ModalAnswerer answerer;
+        app::TfrmMain window(place.location());
+        window.show();
+        QTRY_COMPARE(window.findChild<QLineEdit*>("edtno")->text(), QStringLiteral("0000000001"));
+        QVERIFY(QFile::exists("mz.fr3"));
+        window.findChild<QLineEdit*>("edtname")->setText("王小明");
+        window.findChild<QLineEdit*>("edtzyf")->setText("7.5");
+        answerer.answer(QMessageBox::Yes);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnPrint"), Qt::LeftButton);
+        QCOMPARE(answerer.previewText("edthj"), QStringLiteral("7.50"));
+        QCOMPARE(window.findChild<QLineEdit*>("edtno")->text(), QStringLiteral("0000000002"));
+
+        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnmzquery"), Qt::LeftButton);
+        auto* grid = window.findChild<QTableView*>("dbgrdmz");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("王小明"));
+        QCOMPARE(grid->model()->index(0, 10).data().toString(), QStringLiteral("7.50"));
+        answerer.enterText(QStringLiteral("重复"));
+        QTest::mouseClick(window.findChild<QPushButton*>("btnmzvoid"), Qt::LeftButton);
+        QCOMPARE(grid->model()->index(0, grid->model()->columnCount() - 1).data().toString(),
+                 QStringLiteral("作废"));
+        QVERIFY(answerer.texts().last().startsWith("作废收据"));
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(place.scalar("select reason from tvoid").toString(), QStringLiteral("重复"));
+}
+
+void TestServer::unreachableServerIsNamed() {
+    ReceiptConnection connection(StoreLocation::postgresServer(
+        "postgresql://cashier:secret@127.0.0.1:9/clinic?connect_timeout=2"));
+    QVERIFY(!connection.open());
+    QVERIFY2(connection.lastError().startsWith("无法连接数据库服务器 127.0.0.1:9/clinic："),
+             qPrintable(connection.lastError()));
+    QVERIFY(!connection.lastError().contains("secret"));
+}
+
+QTEST_MAIN(TestServer)
+#include "test_server.moc"
