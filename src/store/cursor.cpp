@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -114,11 +116,107 @@ private:
     int m_state = SQLITE_DONE;
 };
 
+// On a PostgreSQL server: a connection of its own, a read-only transaction at one snapshot,
+// a server-side cursor fetched a batch at a time.
+class ServerCursor : public Cursor {
+public:
+    ServerCursor(const QSqlDatabase& db, const QString& statement)
+        : m_name(QStringLiteral("search-%1").arg(++serial())) {
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(db, m_name);
+            if (!own.open())
+                throw StoreError(own.lastError().text());
+        }
+        run(QStringLiteral("begin isolation level repeatable read read only"));
+        run(QStringLiteral("declare cashier_rows no scroll cursor for ") + statement);
+        fetchBatch();
+        const QSqlRecord record = m_batch->record();
+        for (int c = 0; c < record.count(); ++c)
+            m_columns << record.fieldName(c);
+    }
+
+    ~ServerCursor() override {
+        m_batch.reset();
+        {
+            QSqlDatabase own = QSqlDatabase::database(m_name, false);
+            own.rollback();
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    const QStringList& columns() const override { return m_columns; }
+
+    // Each value is copied once, as the text the server sent, straight from libpq's result.
+    bool next(RowStore& rows) override {
+        while (m_row >= m_inBatch) {
+            if (m_inBatch < batchRows)
+                return false;
+            fetchBatch();
+        }
+        rows.beginRow();
+        for (int c = 0; c < int(m_columns.size()); ++c) {
+            const bool null = PQgetisnull(m_result, m_row, c);
+            rows.appendValue(null ? nullptr : PQgetvalue(m_result, m_row, c),
+                             null ? 0 : std::size_t(PQgetlength(m_result, m_row, c)), null);
+        }
+        ++m_row;
+        return true;
+    }
+
+    std::optional<qint64> countAtSameMoment(const QString& statement) override {
+        QSqlQuery count = run(statement);
+        if (!count.next())
+            throw StoreError(QStringLiteral("The row count is missing"));
+        return count.value(0).toLongLong();
+    }
+
+private:
+    static constexpr int batchRows = 10000;
+
+    static int& serial() {
+        static int n = 0;
+        return n;
+    }
+
+    // Each result is read whole (a batch at most), so that the next statement on the
+    // connection, the count among them, never cuts one short.
+    QSqlQuery run(const QString& statement) {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        if (!query.exec(statement))
+            throw StoreError(query.lastError().text());
+        return query;
+    }
+
+    void fetchBatch() {
+        m_batch = std::make_unique<QSqlQuery>(
+            run(QStringLiteral("fetch forward %1 from cashier_rows").arg(batchRows)));
+        const QVariant handle = m_batch->result()->handle();
+        // Qt names libpq's result type by its struct's name.
+        if (qstrcmp(handle.typeName(), "PGresult*") != 0 &&
+            qstrcmp(handle.typeName(), "pg_result*") != 0)
+            throw StoreError(QStringLiteral("The server's result cannot be read: %1")
+                                 .arg(QString::fromLatin1(handle.typeName())));
+        m_result = *static_cast<PGresult* const*>(handle.data());
+        m_inBatch = PQntuples(m_result);
+        m_row = 0;
+    }
+
+    QString m_name;
+    std::unique_ptr<QSqlQuery> m_batch;
+    PGresult* m_result = nullptr; // the batch's, owned by m_batch
+    int m_inBatch = 0;
+    int m_row = 0;
+    QStringList m_columns;
+};
+
 } // namespace
 
 std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& statement) {
     if (sqlite3* handle = sqliteHandle(db))
         return std::make_unique<SqliteCursor>(handle, statement);
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return std::make_unique<ServerCursor>(db, statement);
     return std::make_unique<QtCursor>(db, statement);
 }
 

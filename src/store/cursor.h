@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace store {
 
@@ -15,11 +16,21 @@ public:
     virtual const QStringList& columns() const = 0;
     // Appends the next row to `rows`; false at the end of the result.
     virtual bool next(RowStore& rows) = 0;
+    // The rows of `statement` (a statement in the store's dialect) counted at the same moment
+    // of the store as this cursor's, where the cursor can; nothing where the caller counts on
+    // the connection (SQLite: the pending statement holds its snapshot there).
+    virtual std::optional<qint64> countAtSameMoment(const QString& statement) {
+        Q_UNUSED(statement);
+        return std::nullopt;
+    }
 
     // Runs `statement` on the connection: straight on SQLite's own statement interface when
-    // the connection is Qt's SQLite driver (several times faster for large results), through
-    // Qt's query otherwise. A statement that returns no rows throws; so does one that is not
-    // a single statement.
+    // the connection is Qt's SQLite driver (several times faster for large results); on a
+    // PostgreSQL server through a connection of its own, in one read-only snapshot, fetching
+    // a batch of rows at a time from a server-side cursor, so that a search holds no more
+    // than it has fetched and never delays a statement on the main connection; through Qt's
+    // query otherwise. A statement that returns no rows throws; so does one that is not a
+    // single statement.
     static std::unique_ptr<Cursor> open(const QSqlDatabase& db, const QString& statement);
 };
 

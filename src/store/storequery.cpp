@@ -104,11 +104,14 @@ qint64 StoreQuery::countRows() const {
         QRegularExpression::CaseInsensitiveOption);
     QString inner = m_text;
     inner.remove(finalOrder);
+    const QString statement =
+        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner));
+    if (m_pending)
+        if (const std::optional<qint64> counted = m_pending->countAtSameMoment(statement))
+            return *counted;
     RowStore result;
     result.reset(1);
-    auto count = Cursor::open(
-        m_connection->database(),
-        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner)));
+    auto count = Cursor::open(m_connection->database(), statement);
     if (!count->next(result))
         throw StoreError(QStringLiteral("The row count is missing"));
     return result.text(0, 0).toLongLong();
