@@ -1,18 +1,42 @@
 #include "app/mainwindow.h"
 #include "app/options.h"
+#include "store/importer.h"
+#include "store/receiptconnection.h"
 #include "widgets/appstyle.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// --import FILE --server URL: the copy into the server, told line by line; 0 when complete.
+int importStore(const app::StartOptions& options) {
+    store::ReceiptConnection server(options.store);
+    const QString error = store::importIntoServer(
+        options.importFrom, server,
+        [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("导入完成\n");
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // Help and the import run without a window, so they need no display.
+    std::unique_ptr<QCoreApplication> application =
+        app::runsWithoutWindow(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                                           : std::make_unique<QApplication>(argc, argv);
 
     QString error;
     bool helpRequested = false;
     QString help;
     const auto options =
-        app::parseStartOptions(application.arguments(), &error, &helpRequested, &help);
+        app::parseStartOptions(application->arguments(), &error, &helpRequested, &help);
     if (!options) {
         std::fprintf(stderr, "%s\n%s", qPrintable(error), qPrintable(help));
         return 2;
@@ -21,10 +45,12 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(help), stdout);
         return 0;
     }
+    if (!options->importFrom.isEmpty())
+        return importStore(*options);
 
-    widgets::applyStyle(application, widgets::defaultStyleName);
-
+    auto* gui = static_cast<QApplication*>(application.get());
+    widgets::applyStyle(*gui, widgets::defaultStyleName);
     app::TfrmMain window(options->store);
     window.show();
-    return application.exec();
+    return gui->exec();
 }

@@ -4,6 +4,16 @@
 
 namespace app {
 
+bool runsWithoutWindow(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "-?" ||
+            argument == "--import" || argument.startsWith("--import="))
+            return true;
+    }
+    return false;
+}
+
 std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error,
                                               bool* helpRequested, QString* helpText) {
     QCommandLineParser parser;
@@ -25,9 +35,15 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
                        "<url> as postgresql://user:password@host:port/database (a password may "
                        "also come from ~/.pgpass)."),
         QStringLiteral("url"));
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        QStringLiteral("With --server: copy the SQLite store <file> into the server's empty "
+                       "database, check both sides, print what was copied and exit."),
+        QStringLiteral("file"));
     parser.addOption(database);
     parser.addOption(dsn);
     parser.addOption(server);
+    parser.addOption(import);
 
     if (helpText)
         *helpText = parser.helpText();
@@ -47,7 +63,12 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
         return std::nullopt;
     }
 
+    if (parser.isSet(import) && !parser.isSet(server)) {
+        *error = QStringLiteral("--import needs --server: the server store to copy into");
+        return std::nullopt;
+    }
     StartOptions options;
+    options.importFrom = parser.value(import);
     if (parser.isSet(database)) {
         const QString file = parser.value(database);
         if (file.isEmpty()) {

@@ -9,7 +9,13 @@ namespace app {
 
 struct StartOptions {
     store::StoreLocation store = store::StoreLocation::defaultStore();
+    // --import FILE: copy that SQLite store into the server store, without a window.
+    QString importFrom;
 };
+
+// Whether the command line asks for a run without a window (--help, --import), so that the
+// program starts without a display.
+bool runsWithoutWindow(int argc, char* argv[]);
 
 // Reads the command line: --database FILE or --dsn NAME. Returns nothing and sets *error for
 // a command line that cannot be used; --help is handled by the caller's parser.

@@ -6,6 +6,7 @@
 #include "receipts/receipttemplates.h"
 #include "records/searchstatement.h"
 #include "store/dialect.h"
+#include "store/importer.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptlog.h"
@@ -67,6 +68,7 @@ private slots:
     void theWindowWorksOnEveryStore_data() { routes(); }
     void theWindowWorksOnEveryStore();
     void unreachableServerIsNamed();
+    void importCopiesAnSqliteStore();
 };
 
 void TestServer::translation_data() {
@@ -386,6 +388,62 @@ void TestServer::unreachableServerIsNamed() {
     QVERIFY2(connection.lastError().startsWith("无法连接数据库服务器 127.0.0.1:9/clinic："),
              qPrintable(connection.lastError()));
     QVERIFY(!connection.lastError().contains("secret"));
+}
+
+// An SQLite store copied into an empty server database: every receipt with its id, the
+// counters, voids and reprints; counts and sums equal; the server's next id past the copied
+// ones; a database that holds receipts is refused, and so is a file that is no store.
+void TestServer::importCopiesAnSqliteStore() {
+    StoreRoute source(StoreRoute::Sqlite);
+    StoreRoute target(StoreRoute::Postgres);
+    REQUIRE_ROUTE(target);
+    {
+        ReceiptConnection connection(source.location());
+        QVERIFY(connection.open());
+        for (int i = 1; i <= 50; ++i)
+            QCOMPARE(int(saveReceipt(connection, outpatientRow(QStringLiteral("张%1\t\\").arg(i)),
+                                     i, QString::number(i).rightJustified(10, '0'), true)
+                             .result),
+                     int(SaveOutcome::Stored));
+        QVERIFY(
+            source.exec("insert into tzy(num,name,cwf,hj,jsrq) values('0000000001','李',"
+                        "0.1,0.1,'2016-07-06'),('0000000002','王',12.345,12.345,'2016-07-06')"));
+        QVERIFY(source.exec("delete from tmz where id=3"));
+        const QDateTime when(QDate(2026, 12, 12), QTime(9, 0));
+        QCOMPARE(int(voidReceipt(connection, 0, "tmz", 7, "错", when).result),
+                 int(VoidOutcome::Voided));
+        QCOMPARE(recordReprint(connection, 0, 8, "0000000008", when), QString());
+    }
+    ReceiptConnection server(target.location());
+    QStringList told;
+    QCOMPARE(importIntoServer(source.location().target, server,
+                              [&told](const QString& line) { told << line; }),
+             QString());
+    QVERIFY(told.contains("tmz：49 行"));
+    QVERIFY(told.contains("tzy：各金额列的合计相符"));
+    for (const char* table : {"tmz", "tzy", "tvoid", "treprint", "tnum"}) {
+        const QString sql = QStringLiteral("select * from %1 order by 1").arg(table);
+        QCOMPARE(target.rows(sql).size(), source.rows(sql).size());
+    }
+    QCOMPARE(target.scalar("select name from tmz where id=50").toString(),
+             QStringLiteral("张50\t\\"));
+    QCOMPARE(target.scalar("select sum(hj)::text from tzy").toString(), QStringLiteral("12.445"));
+    QCOMPARE(target.scalar("select num from tnum where itype=0").toInt(), 50);
+    QCOMPARE(int(saveReceipt(server, outpatientRow(), 51, "0000000051", true).result),
+             int(SaveOutcome::Stored));
+    QCOMPARE(target.scalar("select max(id) from tmz").toInt(), 51);
+
+    QVERIFY(importIntoServer(source.location().target, server, {})
+                .startsWith("服务器上的数据库已有收据"));
+    QTemporaryDir dir;
+    QFile other(dir.filePath("other.db"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not a store");
+    other.close();
+    StoreRoute empty(StoreRoute::Postgres);
+    ReceiptConnection fresh(empty.location());
+    QVERIFY(!importIntoServer(other.fileName(), fresh, {}).isEmpty());
+    QCOMPARE(empty.scalar("select count(*) from tmz").toInt(), 0);
 }
 
 QTEST_MAIN(TestServer)

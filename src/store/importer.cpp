@@ -1,0 +1,290 @@
+#include "store/importer.h"
+
+#include "amounts/money.h"
+#include "store/receiptconnection.h"
+#include "store/schema.h"
+#include "store/storeerror.h"
+#include "store/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+// The tables copied, in order; the receipt tables keep their ids.
+constexpr const char* copiedTables[] = {"tmz", "tzy", "tvoid", "treprint"};
+
+// The SQLite file, read-only, through SQLite's own interface.
+class Source {
+public:
+    explicit Source(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            throw StoreError(QStringLiteral("%1 无法打开：%2")
+                                 .arg(QDir::toNativeSeparators(path),
+                                      QString::fromUtf8(sqlite3_errmsg(m_db))));
+        sqlite3_busy_timeout(m_db, ReceiptConnection::busyTimeoutMs);
+    }
+    ~Source() { sqlite3_close(m_db); }
+
+    bool hasTable(const char* table) {
+        sqlite3_stmt* statement = prepare(
+            QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
+                .arg(QLatin1String(table)));
+        const bool found = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+    // Steps a statement; `row` gets each row's values as text, null as nothing.
+    void each(const QString& sql,
+              const std::function<void(int columns, sqlite3_stmt* statement)>& row) {
+        sqlite3_stmt* statement = prepare(sql);
+        int result;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+            row(sqlite3_column_count(statement), statement);
+        sqlite3_finalize(statement);
+        if (result != SQLITE_DONE)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    QStringList columns(const char* table) {
+        QStringList names;
+        each(QStringLiteral("select name from pragma_table_info('%1')").arg(QLatin1String(table)),
+             [&names](int, sqlite3_stmt* s) {
+                 names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+             });
+        return names;
+    }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return statement;
+    }
+    sqlite3* m_db = nullptr;
+};
+
+PGconn* serverHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw StoreError(QStringLiteral("The server connection cannot be used for copying"));
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+// A value for PostgreSQL's COPY text format.
+void appendCopyValue(QByteArray& line, sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        line += "\\N";
+        return;
+    case SQLITE_FLOAT: {
+        char text[40];
+        sqlite3_snprintf(int(sizeof text), text, "%!.15g", sqlite3_column_double(statement, column));
+        line += text;
+        return;
+    }
+    default:
+        break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    for (int i = 0; i < size; ++i) {
+        switch (text[i]) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += text[i];
+        }
+    }
+}
+
+void serverExec(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw StoreError(query.lastError().text());
+}
+
+qint64 serverCount(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next())
+        throw StoreError(query.lastError().text());
+    return query.value(0).toLongLong();
+}
+
+qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
+    const QStringList columns = source.columns(table);
+    const QString list = columns.join(QLatin1Char(','));
+    PGconn* connection = serverHandle(db);
+    const QByteArray start =
+        QStringLiteral("copy %1(%2) from stdin").arg(QLatin1String(table), list).toUtf8();
+    PGresult* begun = PQexec(connection, start.constData());
+    const bool ready = PQresultStatus(begun) == PGRES_COPY_IN;
+    PQclear(begun);
+    if (!ready)
+        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
+    qint64 rows = 0;
+    QByteArray chunk;
+    source.each(QStringLiteral("select %1 from %2 order by rowid").arg(list, QLatin1String(table)),
+                [&](int count, sqlite3_stmt* statement) {
+                    for (int c = 0; c < count; ++c) {
+                        if (c > 0)
+                            chunk += '\t';
+                        appendCopyValue(chunk, statement, c);
+                    }
+                    chunk += '\n';
+                    ++rows;
+                    if (chunk.size() > (1 << 20)) {
+                        if (PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
+                            throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
+                        chunk.clear();
+                    }
+                });
+    if (!chunk.isEmpty() &&
+        PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
+        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
+    if (PQputCopyEnd(connection, nullptr) != 1)
+        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
+    PGresult* ended = PQgetResult(connection);
+    const bool ok = PQresultStatus(ended) == PGRES_COMMAND_OK;
+    const QString error = QString::fromUtf8(PQresultErrorMessage(ended));
+    PQclear(ended);
+    while (PGresult* rest = PQgetResult(connection))
+        PQclear(rest);
+    if (!ok)
+        throw StoreError(error);
+    return rows;
+}
+
+// The exact sum of every amount column of a receipt table, each stored value read as the
+// decimal it prints as; by column.
+std::map<QString, amounts::Money> sourceSums(Source& source, const char* table,
+                                             const QStringList& amounts) {
+    std::map<QString, amounts::Money> sums;
+    source.each(QStringLiteral("select %1 from %2").arg(amounts.join(QLatin1Char(',')),
+                                                          QLatin1String(table)),
+                [&](int count, sqlite3_stmt* statement) {
+                    for (int c = 0; c < count; ++c) {
+                        const auto* text =
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                        if (text)
+                            sums[amounts[c]] = amounts::AddAmounts(
+                                sums[amounts[c]], amounts::ParseAmount(text));
+                    }
+                });
+    return sums;
+}
+
+QStringList amountColumns(const QSqlDatabase& db, const char* table) {
+    QStringList names;
+    const QSqlRecord record = db.record(QLatin1String(table));
+    for (int c = 0; c < record.count(); ++c)
+        if (record.field(c).metaType().id() == QMetaType::Double)
+            names << record.fieldName(c);
+    return names;
+}
+
+} // namespace
+
+QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
+                         const std::function<void(const QString&)>& report) {
+    const QString name = QDir::toNativeSeparators(sqlitePath);
+    if (!QFileInfo(sqlitePath).isFile())
+        return QStringLiteral("%1 不存在").arg(name);
+    if (server.dialect() != Dialect::Postgres)
+        return QStringLiteral("导入的目标必须是数据库服务器（--server）");
+    if (!server.open())
+        return server.lastError();
+    try {
+        Source source(sqlitePath);
+        for (const char* table : {"tmz", "tzy", "tnum"})
+            if (!source.hasTable(table))
+                return QStringLiteral("%1 不是收据数据库：缺少表 %2").arg(name, QLatin1String(table));
+        const QSqlDatabase db = server.database();
+        if (serverCount(db, QStringLiteral("select count(*) from tmz")) +
+                serverCount(db, QStringLiteral("select count(*) from tzy")) >
+            0)
+            return QStringLiteral("服务器上的数据库已有收据，不能导入；请用一个空的数据库");
+
+        Transaction transaction(server);
+        transaction.begin();
+        std::map<QString, qint64> copied;
+        for (const char* table : copiedTables) {
+            if (!source.hasTable(table))
+                continue; // an older store without voids or reprints
+            copied[QLatin1String(table)] = copyTable(source, db, table);
+            report(QStringLiteral("%1：%2 行").arg(QLatin1String(table)).arg(copied[table]));
+        }
+        source.each(QStringLiteral("select itype, num from tnum"), [&](int, sqlite3_stmt* s) {
+            serverExec(db, QStringLiteral("update tnum set num=%1 where itype=%2")
+                               .arg(sqlite3_column_int64(s, 1))
+                               .arg(sqlite3_column_int(s, 0)));
+        });
+        for (const char* table : copiedTables)
+            serverExec(db, QStringLiteral("select setval(pg_get_serial_sequence('%1','id'), "
+                                          "coalesce((select max(id) from %1),0)+1, false)")
+                               .arg(QLatin1String(table)));
+        // Both sides: the rows of every table, the exact sums of every amount column.
+        for (const char* table : copiedTables) {
+            const qint64 rows = serverCount(db, QStringLiteral("select count(*) from %1").arg(table));
+            if (rows != copied[QLatin1String(table)])
+                throw StoreError(QStringLiteral("表 %1 的行数不符：%2 对 %3")
+                                     .arg(QLatin1String(table))
+                                     .arg(copied[table])
+                                     .arg(rows));
+        }
+        for (const char* table : {"tmz", "tzy"}) {
+            const QStringList amounts = amountColumns(db, table);
+            const std::map<QString, amounts::Money> sums = sourceSums(source, table, amounts);
+            for (const QString& column : amounts) {
+                QSqlQuery sum(db);
+                if (!sum.exec(QStringLiteral("select coalesce(sum(%1),0)::text from %2")
+                                  .arg(column, QLatin1String(table))) ||
+                    !sum.next())
+                    throw StoreError(sum.lastError().text());
+                const amounts::Money onServer =
+                    amounts::ParseAmount(sum.value(0).toString().toStdString());
+                const auto found = sums.find(column);
+                const amounts::Money inFile = found == sums.end() ? 0 : found->second;
+                if (onServer != inFile)
+                    throw StoreError(QStringLiteral("%1.%2 的合计不符：%3 对 %4")
+                                         .arg(QLatin1String(table), column,
+                                              QString::fromStdString(amounts::FormatAmount(inFile)),
+                                              QString::fromStdString(amounts::FormatAmount(onServer))));
+            }
+            report(QStringLiteral("%1：各金额列的合计相符").arg(QLatin1String(table)));
+        }
+        transaction.commit();
+        return {};
+    } catch (const std::exception& failure) {
+        return QStringLiteral("导入失败，服务器上没有留下任何数据：%1")
+            .arg(QString::fromUtf8(failure.what()));
+    }
+}
+
+} // namespace store
