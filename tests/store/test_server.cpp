@@ -377,6 +377,15 @@ void TestServer::theWindowWorksOnEveryStore() {
                  QStringLiteral("作废"));
         QVERIFY(answerer.texts().last().startsWith("作废收据"));
     }
+    // Another desk of a server store, in a workplace of its own, gets the templates too.
+    if (place.kind() == StoreRoute::Postgres) {
+        QTemporaryDir otherDesk;
+        QDir::setCurrent(otherDesk.path());
+        ModalAnswerer answerer;
+        app::TfrmMain window(place.location());
+        QVERIFY(QFile::exists("mz.fr3") && QFile::exists("zy.fr3") && QFile::exists("rj.fr3"));
+        QVERIFY(answerer.seen().isEmpty());
+    }
     QDir::setCurrent(previous);
     QCOMPARE(place.scalar("select reason from tvoid").toString(), QStringLiteral("重复"));
 }
