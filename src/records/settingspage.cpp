@@ -57,45 +57,12 @@ std::optional<QString> SettingsPage::backupBeside(QString* error) {
 void SettingsPage::btndelClick() {
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
-    if (m_connection.dialect() == store::Dialect::Postgres) {
-        clearOnServer();
-        return;
-    }
-    QString error;
-    const std::optional<QString> backup = backupBeside(&error);
-    if (!backup) {
-        widgets::showMessage(QStringLiteral("数据没有清空：清空前的备份无法写入。\n") + error);
-        return;
-    }
-    error = store::runTogether(m_connection, {QStringLiteral("delete from tmz"),
-                                              QStringLiteral("delete from tzy"),
-                                              QStringLiteral("update tnum set num=1")});
-    if (!error.isEmpty()) {
-        widgets::showMessage(QStringLiteral("清空数据失败，数据没有改动：%1").arg(error));
-        return;
-    }
-    widgets::showMessage(QStringLiteral("数据已清空。清空前的数据已备份到 %1")
-                             .arg(QDir::toNativeSeparators(*backup)));
-}
-
-void SettingsPage::clearOnServer() {
-    // The receipts go into a schema of their own in the same transaction as the clearing.
-    const QString schema = QStringLiteral("backup_%1").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
-    const QString error = store::runTogether(
-        m_connection, store::serverSnapshotStatements(schema) +
-                          QStringList{QStringLiteral("delete from tmz"),
-                                      QStringLiteral("delete from tzy"),
-                                      QStringLiteral("update tnum set num=1")});
-    widgets::showMessage(
-        error.isEmpty()
-            ? QStringLiteral("数据已清空。清空前的数据已保存在服务器数据库的 %1 模式中").arg(schema)
-            : QStringLiteral("清空数据失败，数据没有改动：%1").arg(error));
+    widgets::showMessage(store::clearWithBackup(m_connection, QDateTime::currentDateTime()));
 }
 
 void SettingsPage::btnbackupClick() {
-    if (m_connection.dialect() == store::Dialect::Postgres) {
-        widgets::showMessage(store::serverBackupAdvice(m_connection.location()));
+    if (const QString advice = store::backupFilesAdvice(m_connection); !advice.isEmpty()) {
+        widgets::showMessage(advice);
         return;
     }
     const QDir folder = store::backupFolder(m_connection.location());
@@ -115,8 +82,8 @@ void SettingsPage::btnbackupClick() {
 }
 
 void SettingsPage::btnrestoreClick() {
-    if (m_connection.dialect() == store::Dialect::Postgres) {
-        widgets::showMessage(store::serverBackupAdvice(m_connection.location()));
+    if (const QString advice = store::backupFilesAdvice(m_connection); !advice.isEmpty()) {
+        widgets::showMessage(advice);
         return;
     }
     const QDir folder = store::backupFolder(m_connection.location());

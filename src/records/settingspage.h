@@ -42,9 +42,6 @@ private:
     // Writes a backup of the store into backups/ under the present moment's name: its path,
     // or nothing with the reason in *error.
     std::optional<QString> backupBeside(QString* error);
-    // "清空数据" on a server: the receipts copied into a schema of the server's database, then
-    // cleared, in one transaction.
-    void clearOnServer();
 
     store::ReceiptConnection& m_connection;
     QPushButton* m_btndel;

@@ -57,6 +57,16 @@ QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep 
 // with the commands for this server (pg_dump, pg_restore), the password left out.
 QString serverBackupAdvice(const StoreLocation& location);
 
+// Where the program cannot write or restore backup files itself (a server store), what the
+// cashier is told instead; the empty text where it can.
+QString backupFilesAdvice(const ReceiptConnection& connection);
+
+// "清空数据" after its question: a backup first (a file in backupFolder(); on a server a schema
+// of the same database, in the clearing's own transaction), then every receipt deleted and
+// both counters set to 1, in one transaction. Returns the message for the cashier: where the
+// backup is, or why nothing was cleared.
+QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment);
+
 // A copy of every receipt table into a new schema of the server's database (the backup before
 // clearing on a server), as statements to run in the clearing's own transaction.
 QStringList serverSnapshotStatements(const QString& schema);

@@ -376,6 +376,33 @@ void TestServer::theWindowWorksOnEveryStore() {
         QCOMPARE(grid->model()->index(0, grid->model()->columnCount() - 1).data().toString(),
                  QStringLiteral("作废"));
         QVERIFY(answerer.texts().last().startsWith("作废收据"));
+
+        // Exported as on every store.
+        answerer.chooseFile(workplace.filePath("out.csv"));
+        QTest::mouseClick(window.findChild<QPushButton*>("btnmzexport"), Qt::LeftButton);
+        QVERIFY2(answerer.texts().last().startsWith("已导出 1 行"),
+                 qPrintable(answerer.texts().last()));
+
+        // Backups: files beside an SQLite store, the server's own tools for a server; clearing
+        // keeps a copy either way.
+        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(4);
+        answerer.chooseFile(workplace.filePath("kept.db"));
+        QTest::mouseClick(window.findChild<QPushButton*>("btnbackup"), Qt::LeftButton);
+        const bool server = place.kind() == StoreRoute::Postgres;
+        QVERIFY2(answerer.texts().last().contains(server ? "pg_dump" : "数据已备份到"),
+                 qPrintable(answerer.texts().last()));
+        answerer.answer(QMessageBox::Yes);
+        QTest::mouseClick(window.findChild<QPushButton*>("btndel"), Qt::LeftButton);
+        QVERIFY2(answerer.texts().last().startsWith(
+                     server ? "数据已清空。清空前的数据已保存在服务器数据库的 backup_"
+                            : "数据已清空。清空前的数据已备份到"),
+                 qPrintable(answerer.texts().last()));
+        QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 0);
+        if (server) {
+            const QString schema = answerer.texts().last().section(' ', 1, 1);
+            QCOMPARE(place.scalar(QStringLiteral("select name from %1.tmz").arg(schema)).toString(),
+                     QStringLiteral("王小明"));
+        }
     }
     // Another desk of a server store, in a workplace of its own, gets the templates too.
     if (place.kind() == StoreRoute::Postgres) {
