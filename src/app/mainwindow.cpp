@@ -181,9 +181,10 @@ void TfrmMain::openStore() {
         widgets::showStandardErrorBox(m_con1->lastError());
         return;
     }
-    // Each desk of a server store is a workplace of its own: it gets the shipped templates it
-    // lacks (never overwriting one) although the store itself is not new.
-    if (m_con1->location().kind == store::StoreLocation::Kind::PostgresServer)
+    // Each desk of a shared store (a server's or a data source's) is a workplace of its own:
+    // it gets the shipped templates it lacks (never overwriting one) although the store itself
+    // is not new.
+    if (m_con1->location().kind != store::StoreLocation::Kind::SqliteFile)
         receipts::installShippedTemplates(QDir::current());
     // The first start of a day keeps a copy of the store of the day before.
     if (const QString error = store::dailyBackup(*m_con1, QDate::currentDate()); !error.isEmpty())

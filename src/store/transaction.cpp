@@ -23,7 +23,7 @@ Transaction::~Transaction() {
     if (!m_open)
         return;
     QSqlDatabase db = m_connection.database();
-    if (sqliteHandle(db)) {
+    if (m_connection.dialect() == Dialect::Sqlite) {
         QSqlQuery query(db);
         query.exec(QStringLiteral("rollback"));
     } else {
@@ -33,8 +33,10 @@ Transaction::~Transaction() {
 
 void Transaction::begin() {
     m_connection.finishPendingReads();
+    // On SQLite, directly or through a data source, the write lock is taken at once: a
+    // transaction that read first could not take it later while another desk writes.
     QSqlDatabase db = m_connection.database();
-    if (sqliteHandle(db))
+    if (m_connection.dialect() == Dialect::Sqlite)
         exec(db, QStringLiteral("begin immediate"));
     else if (!db.transaction())
         throw StoreError(db.lastError().text());
@@ -43,7 +45,7 @@ void Transaction::begin() {
 
 void Transaction::commit() {
     QSqlDatabase db = m_connection.database();
-    if (sqliteHandle(db))
+    if (m_connection.dialect() == Dialect::Sqlite)
         exec(db, QStringLiteral("commit"));
     else if (!db.commit())
         throw StoreError(db.lastError().text());

@@ -20,9 +20,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString where = QString::fromLocal8Bit(argv[1]);
-    ReceiptConnection connection(where.startsWith(QLatin1String("postgres"))
-                                     ? StoreLocation::postgresServer(where)
-                                     : StoreLocation::sqliteFile(where));
+    ReceiptConnection connection(
+        where.startsWith(QLatin1String("postgres"))  ? StoreLocation::postgresServer(where)
+        : where.startsWith(QLatin1String("DRIVER=")) ? StoreLocation::odbcDataSource(where)
+                                                     : StoreLocation::sqliteFile(where));
     StoreQuery scratch("qry_Tmp", &connection);
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {

@@ -31,6 +31,7 @@ namespace {
 void routes() {
     QTest::addColumn<int>("route");
     QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
+    QTest::newRow("odbc") << int(StoreRoute::Odbc);
     QTest::newRow("postgres") << int(StoreRoute::Postgres);
 }
 
@@ -189,7 +190,8 @@ void TestServer::storesAreLaidOutAndChecked() {
         ReceiptConnection connection(place.location());
         connection.setStoreCreatedHandler([&created] { ++created; });
         QVERIFY2(connection.open(), qPrintable(connection.lastError()));
-        QCOMPARE(created, 1);
+        // A data source's store is laid out before the program reaches it.
+        QCOMPARE(created, place.kind() == StoreRoute::Odbc ? 0 : 1);
     }
     {
         int created = 0;
@@ -250,9 +252,10 @@ void TestServer::searchesMatchAlike() {
                         receipts::searchStatementBase(receipts::outpatientKind()), {}),
                     false),
              5);
-    QCOMPARE(search.textAt(0, search.columnIndex("姓名")), QStringLiteral("ab"));
-    QCOMPARE(search.textAt(0, search.columnIndex("日期")), QStringLiteral("2016-07-06"));
-    QCOMPARE(search.value(0, search.columnIndex("合计")).toDouble(), 12.5);
+    // By place: a driver may hand the Chinese titles back changed (the grids do the same).
+    QCOMPARE(search.textAt(0, 1), QStringLiteral("ab"));
+    QCOMPARE(search.textAt(0, 2), QStringLiteral("2016-07-06"));
+    QCOMPARE(search.value(0, 10).toDouble(), 12.5);
 }
 
 void TestServer::voidReprintAndClear() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/receiptconnection.h"
 #include "store/storelocation.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -15,20 +19,31 @@
 #include <memory>
 
 // One fresh, empty receipt store on one of the routes the program reaches a store by: an
-// SQLite file in a temporary folder, or a new database on the PostgreSQL server whose URL
-// (of a superuser's maintenance database) is in CASHIER_TEST_SERVER. With
+// SQLite file in a temporary folder; the same through the SQLite ODBC driver (a connection
+// string naming the driver, so no data source needs defining; the file is laid out first, as
+// a data source's store must be); or a new database on the PostgreSQL server whose URL (of a
+// superuser's maintenance database) is in CASHIER_TEST_SERVER. With
 // CASHIER_REQUIRE_SERVER=1 (as ./cashier test sets it) a missing server fails the test
 // instead of skipping it. Beside the program's connection, raw() reaches the same store.
 class StoreRoute {
 public:
-    enum Kind { Sqlite, Postgres };
+    enum Kind { Sqlite, Odbc, Postgres };
 
     explicit StoreRoute(Kind kind)
         : m_kind(kind), m_raw(QStringLiteral("route-raw-%1").arg(++serial())) {
-        if (kind == Sqlite) {
-            m_location = store::StoreLocation::sqliteFile(m_dir.filePath("receipts.db"));
+        if (kind != Postgres) {
+            const QString file = m_dir.filePath("receipts.db");
+            m_location = store::StoreLocation::sqliteFile(file);
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_raw);
-            db.setDatabaseName(m_location.target);
+            db.setDatabaseName(file);
+            if (kind == Odbc) {
+                m_odbcDriver = odbcDriver();
+                if (m_odbcDriver.isEmpty() || !QSqlDatabase::isDriverAvailable("QODBC"))
+                    return;
+                store::ReceiptConnection(m_location).open();
+                m_location = store::StoreLocation::odbcDataSource(
+                    QStringLiteral("DRIVER=%1;Database=%2;Timeout=5000").arg(m_odbcDriver, file));
+            }
             return;
         }
         const QByteArray server = qgetenv("CASHIER_TEST_SERVER");
@@ -57,7 +72,10 @@ public:
     }
 
     // Whether the route can run here; a test calls skipUnlessAvailable() first.
-    bool available() const { return m_kind == Sqlite || !m_server.isEmpty(); }
+    bool available() const {
+        return m_kind == Sqlite || (m_kind == Odbc && !m_odbcDriver.isEmpty()) ||
+               !m_server.isEmpty();
+    }
     Kind kind() const { return m_kind; }
     const store::StoreLocation& location() const { return m_location; }
 
@@ -89,6 +107,16 @@ public:
     static bool serverRequired() { return qgetenv("CASHIER_REQUIRE_SERVER") == "1"; }
 
 private:
+    // Debian's SQLite ODBC driver, where installed.
+    static QString odbcDriver() {
+        for (const QString& folder : QDir("/usr/lib").entryList({"*-linux-gnu"}, QDir::Dirs)) {
+            const QString path = "/usr/lib/" + folder + "/odbc/libsqlite3odbc.so";
+            if (QFile::exists(path))
+                return path;
+        }
+        return {};
+    }
+
     static int& serial() {
         static int n = 0;
         return n;
@@ -119,6 +147,7 @@ private:
     QString m_raw;
     QTemporaryDir m_dir;
     QString m_server;
+    QString m_odbcDriver;
     QString m_database;
     store::StoreLocation m_location;
 };
@@ -129,7 +158,7 @@ private:
     do {                                                                                           \
         if (!(route).available()) {                                                                \
             if (StoreRoute::serverRequired())                                                      \
-                QFAIL("CASHIER_TEST_SERVER names no PostgreSQL server");                           \
-            QSKIP("no PostgreSQL server: set CASHIER_TEST_SERVER");                                \
+                QFAIL("this store route cannot run here");                                         \
+            QSKIP("no server (CASHIER_TEST_SERVER) or no SQLite ODBC driver");                     \
         }                                                                                          \
     } while (false)
