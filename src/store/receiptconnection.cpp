@@ -98,12 +98,10 @@ bool ReceiptConnection::open() {
     if (m_location.kind == StoreLocation::Kind::PostgresServer)
         return openServer(db);
 
-    // A bare name is a data source. BigInt asks the SQLite ODBC driver for whole numbers of
-    // 64 bits (receipt numbers and counters beyond 2147483647); other drivers ignore it.
-    const QString& target = m_location.target;
-    db.setDatabaseName((target.contains(QLatin1Char('=')) ? target
-                                                          : QStringLiteral("DSN=") + target) +
-                       QStringLiteral(";BigInt=1"));
+    // Qt's ODBC driver turns a bare name into "DSN=<name>". BigInt asks the SQLite ODBC driver
+    // for whole numbers of 64 bits (receipt numbers and counters beyond 2147483647); other
+    // drivers ignore it.
+    db.setDatabaseName(m_location.target + QStringLiteral(";BigInt=1"));
     if (!db.open()) {
         m_lastError = db.lastError().text();
         return false;
