@@ -3,6 +3,7 @@
 #include "store/importer.h"
 #include "store/receiptconnection.h"
 #include "widgets/appstyle.h"
+#include "widgets/translations.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
         return importStore(*options);
 
     auto* gui = static_cast<QApplication*>(application.get());
+    widgets::useChineseDialogs(*gui);
     widgets::applyStyle(*gui, widgets::defaultStyleName);
     app::TfrmMain window(options->store);
     window.show();

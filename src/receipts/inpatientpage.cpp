@@ -5,6 +5,7 @@
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
 #include "widgets/fonts.h"
+#include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
 #include <QFrame>
@@ -182,6 +183,18 @@ void InpatientPage::yskChange() {
 void InpatientPage::dtpzyrqChange() {
     const qint64 days = qAbs(dateOf("dtpzyrq").daysTo(dateOf("dtpcyrq")));
     edit("EDtzyts")->setText(QString::number(days));
+}
+
+bool InpatientPage::acceptEntries() {
+    if (dateOf("dtpcyrq") < dateOf("dtpzyrq")) {
+        widgets::showMessage(QStringLiteral("出院日期不能早于住院日期"));
+        return false;
+    }
+    if (edit("EDtzyname")->text().trimmed().isEmpty() &&
+        widgets::askYesNo(QStringLiteral("姓名为空，确定要打印吗?"), QMessageBox::No) !=
+            QMessageBox::Yes)
+        return false;
+    return true;
 }
 
 void InpatientPage::completeEntries() {

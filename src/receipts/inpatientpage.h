@@ -18,6 +18,8 @@ public:
     void btnPrintzyClick();
 
 protected:
+    // A discharge before the admission is refused; an empty patient's name is asked about.
+    bool acceptEntries() override;
     // An empty length of stay is stored and printed as "0".
     void completeEntries() override;
 

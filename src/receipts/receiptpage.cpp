@@ -148,6 +148,8 @@ void ReceiptPage::resetForNextReceipt() {
 void ReceiptPage::saveAndPrint() {
     if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
         return;
+    if (!acceptEntries())
+        return;
     completeEntries();
     ReceiptValues receipt = values();
 

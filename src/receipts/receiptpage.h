@@ -78,6 +78,9 @@ protected:
         ownControl(control);
         return control;
     }
+    // After the confirmation: whether the entries may be saved, asking or telling the cashier
+    // why not; yes by default.
+    virtual bool acceptEntries() { return true; }
     // Completes the entries before a save reads them; nothing by default.
     virtual void completeEntries() {}
 

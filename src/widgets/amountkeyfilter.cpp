@@ -3,7 +3,10 @@
 #include "widgets/focusmove.h"
 #include "widgets/guard.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -53,6 +56,20 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* field = static_cast<QWidget*>(watched);
 
+    // The whole amount is selected whenever the field takes the focus, by the mouse too, so the
+    // next digit replaces it rather than joining "0.00".
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && !field->hasFocus()) {
+        field->setFocus(Qt::MouseFocusReason);
+        return true; // the press would place the cursor and undo the selection
+    }
     if (event->type() == QEvent::InputMethod) {
         const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
         for (QChar c : commit) {
@@ -65,11 +82,19 @@ bool AmountKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::SelectAll)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        return true;
+    }
     const std::optional<char16_t> typed = typedCharacter(key);
     if (!typed)
         return false;
-    if (!admits(*typed))
+    if (!admits(*typed)) {
+        // A key that types nothing here is heard, so "1e5" does not pass for "15" unnoticed.
+        QApplication::beep();
         return true;
+    }
     if (*typed == u'\r')
         widgets::guarded([field] { widgets::moveFocusLikeTab(field); });
     return false;

@@ -10,8 +10,10 @@ namespace widgets {
 
 // The key filter of the amount fields (edtzyfKeyPress). Of the characters typed into a field
 // only Backspace, Enter, Escape, "." and the digits reach it; every other typed character is
-// dropped: blanks, signs, commas, letters, full-width digits and the control characters of
-// Ctrl combinations, so Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z do nothing. Enter also moves the
+// dropped with a beep: blanks, signs, commas, letters, full-width digits and the control
+// characters of Ctrl combinations, so Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z do nothing; Ctrl+A
+// selects the whole amount. A field selects its whole text whenever it takes the focus, by
+// the mouse too. Enter also moves the
 // focus on like Tab. Keys that type nothing (cursor keys, Delete, Home/End, Tab, Shift+Insert)
 // and the context menu keep working: what they paste is judged by the reading rules alone.
 //

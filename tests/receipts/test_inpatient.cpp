@@ -42,6 +42,8 @@ private slots:
     void emptyLengthOfStayBecomesZero();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
+    void entriesAcceptedOrAsked_data();
+    void entriesAcceptedOrAsked();
     void hostileTexts_data();
     void hostileTexts();
 };
@@ -180,6 +182,7 @@ void TestInpatient::fullReceiptFromKeysToPaper() {
 void TestInpatient::emptyLengthOfStayBecomesZero() {
     ReceiptFixture f;
     f.choosePage(1);
+    f.edit("EDtzyname")->setText("张三");
     f.edit("EDtzyts")->clear();
     f.edit("cwf")->clear(); // the save fails, the length is still set
     f.answerer->answer(QMessageBox::Yes);
@@ -231,6 +234,7 @@ void TestInpatient::failuresStoreNothing() {
     QFETCH(QString, message);
     ReceiptFixture f;
     f.choosePage(1);
+    f.edit("EDtzyname")->setText("张三");
     if (field == "template") {
         printing::Report report = printing::readTemplateFile(f.path("zy.fr3"));
         report.pages.front().objects.erase(
@@ -247,6 +251,51 @@ void TestInpatient::failuresStoreNothing() {
     QCOMPARE(storedCount(f), 0);
     QCOMPARE(rawScalar(f.storePath(), "select num from tnum where itype=1").toInt(), 0);
     QVERIFY(f.answerer->previews().isEmpty());
+}
+
+void TestInpatient::entriesAcceptedOrAsked_data() {
+    QTest::addColumn<QDate>("admitted");
+    QTest::addColumn<QDate>("discharged");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer"); // to the second question, if any
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<int>("stored");
+    const QDate d1(2026, 12, 1), d5(2026, 12, 5);
+    QTest::newRow("in order") << d1 << d5 << "张三" << int(QMessageBox::NoButton)
+                              << QStringList{"确定要打印吗?"} << 1;
+    QTest::newRow("the same day") << d5 << d5 << "张三" << int(QMessageBox::NoButton)
+                                  << QStringList{"确定要打印吗?"} << 1;
+    QTest::newRow("discharged before admitted")
+        << d5 << d1 << "张三" << int(QMessageBox::NoButton)
+        << QStringList{"确定要打印吗?", "出院日期不能早于住院日期"} << 0;
+    QTest::newRow("no name, then No")
+        << d1 << d5 << "  " << int(QMessageBox::No)
+        << QStringList{"确定要打印吗?", "姓名为空，确定要打印吗?"} << 0;
+    QTest::newRow("no name, then Yes")
+        << d1 << d5 << "" << int(QMessageBox::Yes)
+        << QStringList{"确定要打印吗?", "姓名为空，确定要打印吗?"} << 1;
+}
+
+void TestInpatient::entriesAcceptedOrAsked() {
+    QFETCH(QDate, admitted);
+    QFETCH(QDate, discharged);
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(QStringList, said);
+    QFETCH(int, stored);
+    ReceiptFixture f;
+    f.choosePage(1);
+    picker(f, "dtpzyrq")->setDate(admitted);
+    picker(f, "dtpcyrq")->setDate(discharged);
+    f.edit("EDtzyname")->setText(name);
+    f.answerer->answer(QMessageBox::Yes);
+    if (answer != QMessageBox::NoButton)
+        f.answerer->answer(QMessageBox::StandardButton(answer));
+    f.click("btnPrintzy");
+    QCOMPARE(f.answerer->texts(), said);
+    QCOMPARE(storedCount(f), stored);
+    if (said.size() == 2 && said.last().startsWith("姓名"))
+        QCOMPARE(f.answerer->seen().last().defaultButton, QMessageBox::No);
 }
 
 void TestInpatient::hostileTexts_data() {

@@ -50,6 +50,7 @@ Kind kindNamed(const QString& name) {
 // object the kind fills.
 QMap<QString, QString> printReceipt(ReceiptFixture& f, const Kind& k, const QString& fee) {
     f.choosePage(k.receiptPage);
+    f.edit(k.kind->itype == 0 ? "edtname" : "EDtzyname")->setText("张三");
     f.type(k.fee, fee);
     f.answerer->answer(QMessageBox::Yes);
     f.click(k.print);

@@ -34,6 +34,8 @@ class TestAmountKeyFilter : public QObject {
 private slots:
     void init();
     void cleanup();
+    void focusSelectsTheWholeAmount_data();
+    void focusSelectsTheWholeAmount();
 
     void typedCharacters_data();
     void typedCharacters();
@@ -72,6 +74,37 @@ void TestAmountKeyFilter::cleanup() {
     delete m_window;
 }
 
+void TestAmountKeyFilter::focusSelectsTheWholeAmount_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click into the middle") << "click";
+    QTest::newRow("a click at its end") << "click end";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("Ctrl+A in the field") << "ctrl+a";
+}
+
+// Today's fault: a click into "0.00" and typing 8 gave "80.00"; at its end, 35 gave "0.0035".
+void TestAmountKeyFilter::focusSelectsTheWholeAmount() {
+    QFETCH(QString, how);
+    m_field->setText("0.00");
+    m_before->setFocus();
+    QTRY_VERIFY(m_before->hasFocus());
+    if (how.startsWith("click")) {
+        const QPoint at = how == "click" ? m_field->rect().center()
+                                         : QPoint(m_field->width() - 3, m_field->height() / 2);
+        QTest::mouseClick(m_field, Qt::LeftButton, {}, at);
+    } else if (how == "tab") {
+        QTest::keyClick(m_before, Qt::Key_Tab);
+    } else {
+        m_field->setFocus();
+        QTest::qWait(10);
+        m_field->setCursorPosition(2);
+        QTest::keyClick(m_field, Qt::Key_A, Qt::ControlModifier);
+    }
+    QTRY_COMPARE(m_field->selectedText(), QStringLiteral("0.00"));
+    QTest::keyClicks(m_field, "35");
+    QCOMPARE(m_field->text(), QStringLiteral("35"));
+}
+
 void TestAmountKeyFilter::typedCharacters_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
@@ -108,7 +141,6 @@ void TestAmountKeyFilter::ctrlCombinationsDoNothing_data() {
     QTest::newRow("Ctrl+X") << int(Qt::Key_X);
     QTest::newRow("Ctrl+Z") << int(Qt::Key_Z);
     QTest::newRow("Ctrl+C") << int(Qt::Key_C);
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A);
 }
 
 void TestAmountKeyFilter::ctrlCombinationsDoNothing() {

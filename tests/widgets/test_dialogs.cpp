@@ -2,9 +2,12 @@
 #include "widgets/appstyle.h"
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
+#include "widgets/translations.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTest>
 #include <stdexcept>
 
@@ -22,6 +25,7 @@ private slots:
     void styleLookupIgnoresCase_data();
     void styleLookupIgnoresCase();
     void unknownStyleShowsCloseBox();
+    void qtTextsAreChinese();
 };
 
 void TestDialogs::fullStopRule_data() {
@@ -152,6 +156,19 @@ void TestDialogs::unknownStyleShowsCloseBox() {
     QVERIFY(widgets::applyStyle(*application, QStringLiteral("amethyst kamri")));
     QVERIFY(application->styleSheet().contains("QTabBar::tab"));
     QCOMPARE(answerer.seen().size(), 1);
+}
+
+// Qt's own buttons and calendars speak Chinese whatever the system's locale.
+void TestDialogs::qtTextsAreChinese() {
+    QVERIFY(widgets::useChineseDialogs(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
+    QMessageBox ok(QMessageBox::NoIcon, "t", "m", QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(ok.button(QMessageBox::Ok)->text().startsWith(QStringLiteral("确定")));
+    QVERIFY(ok.button(QMessageBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
 }
 
 QTEST_MAIN(TestDialogs)
