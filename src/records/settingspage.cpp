@@ -24,18 +24,20 @@ const QString SettingsPage::clearQuestion =
 
 SettingsPage::SettingsPage(store::ReceiptConnection& connection, QWidget* parent)
     : widgets::Page(QStringLiteral("ts5"), parent), m_connection(connection) {
+    // Wide enough for the whole of "报表设计（门诊）" at the page's font.
+    constexpr int width = 190;
     m_btndel = widgets::placeButton(this, QStringLiteral("btndel"), QStringLiteral("清空数据"), 22,
-                                    17, 155, 31);
+                                    17, width, 31);
     m_btnReport = widgets::placeButton(this, QStringLiteral("btnReport"),
-                                       QStringLiteral("报表设计（门诊）"), 22, 65, 155, 31);
+                                       QStringLiteral("报表设计（门诊）"), 22, 65, width, 31);
     m_btnReportZY = widgets::placeButton(this, QStringLiteral("btnReportZY"),
-                                         QStringLiteral("报表设计（住院）"), 22, 113, 155, 31);
+                                         QStringLiteral("报表设计（住院）"), 22, 113, width, 31);
     m_btnReportRJ = widgets::placeButton(this, QStringLiteral("btnReportRJ"),
-                                         QStringLiteral("报表设计（日结）"), 22, 161, 155, 31);
+                                         QStringLiteral("报表设计（日结）"), 22, 161, width, 31);
     m_btnbackup = widgets::placeButton(this, QStringLiteral("btnbackup"),
-                                       QStringLiteral("备份数据"), 22, 209, 155, 31);
+                                       QStringLiteral("备份数据"), 22, 209, width, 31);
     m_btnrestore = widgets::placeButton(this, QStringLiteral("btnrestore"),
-                                        QStringLiteral("恢复数据"), 22, 257, 155, 31);
+                                        QStringLiteral("恢复数据"), 22, 257, width, 31);
     setTabOrder(m_btndel, m_btnReport);
     setTabOrder(m_btnReport, m_btnReportZY);
     setTabOrder(m_btnReportZY, m_btnReportRJ);

@@ -1,8 +1,10 @@
+#include "printing/renderer.h"
 #include "printing/reportcomponent.h"
 #include "printing/templatefile.h"
 #include "receipts/receipttemplates.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,8 +34,9 @@ const Expected inpatientLayout[] = {
     {"edtzyname", "", true, 215.43321, 53.91342, 136.06308, 18.89765, L, T, false},
     {"Memo6", "单位：", false, 354.85065, 53.91342, 45.35436, 18.89765, L, T, false},
     {"edtzydw", "", true, 403.98454, 53.91342, 204.09462, 18.89765, L, T, false},
-    {"Memo2", "住院号：", false, 11.33859, 54.47248, 45.35436, 18.89765, L, T, false},
-    {"edtzyh", "", true, 60.47248, 54.47248, 102.04731, 18.89765, L, T, false},
+    // Wider than the layout gave it, which printed only "住院"; the number after it moved.
+    {"Memo2", "住院号：", false, 11.33859, 54.47248, 52.91339, 18.89765, L, T, false},
+    {"edtzyh", "", true, 64.25197, 54.47248, 98.26782, 18.89765, L, T, false},
     {"Memo11", "住院日期", false, 11.33859, 79.92919, 90.70872, 26.45671, C, M, true},
     {"dtpzyrq", "", true, 102.04731, 79.92919, 139.84261, 26.45671, L, M, true},
     {"Memo9", "出院日期", false, 241.88992, 79.92919, 86.92919, 26.45671, C, M, true},
@@ -124,6 +127,7 @@ private slots:
     void inpatientMatchesLayout();
     void bothHoldTheObjectsTheyFill_data();
     void bothHoldTheObjectsTheyFill();
+    void captionsFitTheirBoxes();
     void builtInCopiesAreTheRepositoryFiles();
     void installWritesOnlyMissingFiles();
 };
@@ -201,6 +205,20 @@ void TestReceiptTemplates::bothHoldTheObjectsTheyFill() {
     }
 }
 
+// Every caption of the shipped templates fits its box at its font: nothing prints cut.
+void TestReceiptTemplates::captionsFitTheirBoxes() {
+    for (const QString& name : shippedTemplateNames()) {
+        const Report report = readTemplateFile(shippedFile(name));
+        for (const TextObject& o : report.pages.front().objects) {
+            if (o.text.isEmpty() || o.text.contains('\n'))
+                continue;
+            const QFontMetricsF metrics(objectFont(o));
+            QVERIFY2(metrics.horizontalAdvance(o.text) <= o.width + 0.5,
+                     qPrintable(name + ": " + o.name + " " + o.text));
+        }
+    }
+}
+
 void TestReceiptTemplates::builtInCopiesAreTheRepositoryFiles() {
     for (const QString& name : shippedTemplateNames()) {
         QFile file(shippedFile(name));
@@ -228,5 +246,5 @@ void TestReceiptTemplates::installWritesOnlyMissingFiles() {
     QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestReceiptTemplates)
+QTEST_MAIN(TestReceiptTemplates)
 #include "test_receipttemplates.moc"

@@ -3,6 +3,7 @@
 #include "store/backup.h"
 
 #include <QDirIterator>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -55,6 +56,7 @@ private slots:
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
     void dailyBackupKeepsThirty();
+    void buttonsShowTheirWholeCaptions();
 };
 
 void TestSettings::clearBacksUpThenClearsAll() {
@@ -270,6 +272,17 @@ void TestSettings::dailyBackupKeepsThirty() {
     // A second start on the same day writes nothing new.
     QCOMPARE(store::dailyBackup(f.window->connection(), tomorrow), QString());
     QCOMPARE(backupsIn(f, "auto-*.db"), kept);
+}
+
+// "报表设计（门诊）" lost its first character in a button too narrow for it.
+void TestSettings::buttonsShowTheirWholeCaptions() {
+    ReceiptFixture f;
+    f.choosePage(4);
+    for (const char* name :
+         {"btndel", "btnReport", "btnReportZY", "btnReportRJ", "btnbackup", "btnrestore"}) {
+        auto* button = f.window->findChild<QPushButton*>(name);
+        QVERIFY2(button->sizeHint().width() <= button->width(), name);
+    }
 }
 
 QTEST_MAIN(TestSettings)
