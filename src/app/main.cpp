@@ -6,6 +6,7 @@
 #include "widgets/translations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <memory>
 
@@ -45,6 +46,15 @@ int main(int argc, char* argv[]) {
     if (helpRequested) {
         std::fputs(qPrintable(help), stdout);
         return 0;
+    }
+    if (options->userData) {
+        // Started from the menu: the store, the templates and backups/ live in one folder of
+        // the user's own.
+        const QString folder = QDir::home().filePath(QStringLiteral(".local/share/clinic-cashier"));
+        if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+            std::fprintf(stderr, "%s cannot be used\n", qPrintable(folder));
+            return 1;
+        }
     }
     if (!options->importFrom.isEmpty())
         return importStore(*options);

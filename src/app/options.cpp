@@ -44,6 +44,11 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
     parser.addOption(dsn);
     parser.addOption(server);
     parser.addOption(import);
+    const QCommandLineOption userData(
+        QStringLiteral("user-data"),
+        QStringLiteral("Work in the per-user data folder ~/.local/share/clinic-cashier (created "
+                       "when missing) instead of the working directory, as the menu entry does."));
+    parser.addOption(userData);
 
     if (helpText)
         *helpText = parser.helpText();
@@ -69,6 +74,7 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
     }
     StartOptions options;
     options.importFrom = parser.value(import);
+    options.userData = parser.isSet(userData);
     if (parser.isSet(database)) {
         const QString file = parser.value(database);
         if (file.isEmpty()) {

@@ -11,6 +11,9 @@ struct StartOptions {
     store::StoreLocation store = store::StoreLocation::defaultStore();
     // --import FILE: copy that SQLite store into the server store, without a window.
     QString importFrom;
+    // --user-data: work in the per-user data folder (~/.local/share/clinic-cashier), as the
+    // menu entry starts the program; otherwise in the working directory.
+    bool userData = false;
 };
 
 // Whether the command line asks for a run without a window (--help, --import), so that the
