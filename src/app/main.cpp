@@ -15,9 +15,9 @@ namespace {
 // --import FILE --server URL: the copy into the server, told line by line; 0 when complete.
 int importStore(const app::StartOptions& options) {
     store::ReceiptConnection server(options.store);
-    const QString error = store::importIntoServer(
-        options.importFrom, server,
-        [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+    const QString error =
+        store::importIntoServer(options.importFrom, server,
+                                [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -73,7 +74,7 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     m_tmr1->start();
     tmr1Timer();
 
-    resize(845, 614);
+    resize(designedWidth, designedHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -127,7 +128,16 @@ void TfrmMain::buildPages() {
     m_pgc1->addTab(m_ts5, QStringLiteral("系统设置"));
     m_pgc1->addTab(m_ts6, QStringLiteral("收费日结"));
     m_pgc1->setCurrentWidget(m_ts1);
-    setCentralWidget(m_pgc1);
+    // A window smaller than designed (a laptop's screen, a large scale factor) scrolls the
+    // pages rather than cutting the receipts; a larger one lets them grow.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pgc1Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from the last control to the tabs
+    m_pgc1->setMinimumSize(designedWidth, designedHeight - statusHeight);
+    scroll->setWidget(m_pgc1);
+    setCentralWidget(scroll);
 
     connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
     connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
@@ -139,7 +149,7 @@ void TfrmMain::buildPages() {
 void TfrmMain::buildStatusBar() {
     QStatusBar* s1 = statusBar();
     s1->setObjectName(QStringLiteral("s1"));
-    s1->setFixedHeight(26);
+    s1->setFixedHeight(statusHeight);
     s1->setFont(widgets::uiFont(11));
 
     auto* fixedPanel = new QLabel(caption, s1);

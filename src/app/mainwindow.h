@@ -41,6 +41,10 @@ public:
     ~TfrmMain() override;
 
     static const QString caption;
+    // The window's designed client size and the status bar's height (pixels at 96 dpi).
+    static constexpr int designedWidth = 845;
+    static constexpr int designedHeight = 614;
+    static constexpr int statusHeight = 26;
 
     // Runs one statement on `query` (qry_Tmp when none is given): rows affected by a command,
     // rows fetched by a query, store::StatementFailed on any failure, silently.

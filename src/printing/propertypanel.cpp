@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ QDoubleSpinBox* PropertyPanel::millimetres(const QString& name, double minimum) 
     box->setRange(minimum, 2000);
     box->setSuffix(QStringLiteral(" mm"));
     box->setKeyboardTracking(false);
+    box->setSpecialValueText(QStringLiteral(" ")); // the lowest value: nothing selected
     return box;
 }
 
@@ -73,13 +75,14 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     m_family = new QComboBox(this);
     m_family->setObjectName(QStringLiteral("propFont"));
     m_family->setEditable(true);
-    m_family->addItems(
-        {"Arial", "SimSun", "SimHei", "KaiTi", "Noto Sans CJK SC", "Noto Serif CJK SC", "Tahoma"});
+    // The fonts installed on this computer; a template's own family stays typed in as it is.
+    m_family->addItems(QFontDatabase::families());
     m_pixels = new QSpinBox(this);
     m_pixels->setObjectName(QStringLiteral("propPixels"));
     m_pixels->setRange(1, 1000);
     m_pixels->setSuffix(QStringLiteral(" px"));
     m_pixels->setKeyboardTracking(false);
+    m_pixels->setSpecialValueText(QStringLiteral(" "));
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_italic = new QCheckBox(QStringLiteral("斜体"), this);
     m_hAlign = new QComboBox(this);
@@ -167,8 +170,14 @@ void PropertyPanel::refresh() {
         m_frameRight->setChecked(o->frame.right);
         m_frameBottom->setChecked(o->frame.bottom);
     } else {
+        // Nothing selected: every field of the object shows empty (its lowest value reads as
+        // blank) and the box is disabled.
         m_name->clear();
         m_text->clear();
+        for (QDoubleSpinBox* box : {m_left, m_top, m_width, m_height})
+            box->setValue(box->minimum());
+        m_pixels->setValue(m_pixels->minimum());
+        m_family->setCurrentText(QString());
     }
     m_pageSettings->load(m_document.page());
     m_refreshing = false;

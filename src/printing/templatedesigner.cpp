@@ -10,6 +10,7 @@
 #include "widgets/guard.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_canvas);
     m_scroll->setAlignment(Qt::AlignCenter);
+    // A click on the grey around the paper selects nothing.
+    m_scroll->viewport()->installEventFilter(this);
     m_properties = new PropertyPanel(*m_document, this);
     m_properties->setFixedWidth(300);
     m_missing = new QLabel(this);
@@ -216,6 +219,12 @@ void TemplateDesigner::preview() {
     m_properties->commitText();
     ReportPreview preview(withSampleValues(m_document->report(), m_filled));
     preview.exec();
+}
+
+bool TemplateDesigner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_document->select({});
+    return QDialog::eventFilter(watched, event);
 }
 
 void TemplateDesigner::done(int result) {

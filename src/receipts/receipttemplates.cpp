@@ -2,6 +2,7 @@
 
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
+#include "widgets/amounttext.h"
 
 #include <QFileInfo>
 
@@ -40,11 +41,23 @@ printing::FilledObjects filledObjectsFor(const QString& fileName) {
     if (QFileInfo(fileName).fileName().compare(dayReportTemplate, Qt::CaseInsensitive) == 0)
         return dayReportObjects();
     printing::FilledObjects filled;
-    if (const ReceiptKind* kind = kindOfTemplate(fileName))
-        for (const ReceiptField& field : kind->fields)
-            if (field.templateObject)
-                filled.append(
-                    {QString::fromLatin1(field.templateObject), QString::fromUtf8(field.sample)});
+    const ReceiptKind* kind = kindOfTemplate(fileName);
+    if (!kind)
+        return filled;
+    // The sample total is the sum of the sample fees, in figures and in capitals.
+    QStringList fees;
+    for (const ReceiptField* fee : kind->allOf(FieldRole::Fee))
+        fees << QString::fromUtf8(fee->sample);
+    const widgets::ShownTotal total = widgets::totalOf(fees);
+    for (const ReceiptField& field : kind->fields) {
+        if (!field.templateObject)
+            continue;
+        const QString sample = field.role == FieldRole::Total ? total.figures
+                               : field.role == FieldRole::Capitals
+                                   ? total.capitals
+                                   : QString::fromUtf8(field.sample);
+        filled.append({QString::fromLatin1(field.templateObject), sample});
+    }
     return filled;
 }
 

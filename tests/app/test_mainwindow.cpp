@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
@@ -312,8 +314,7 @@ void TestMainWindow::foreignStoreIsNamedOnce() {
     foreign.write(QByteArray(3000, '\x01'));
     foreign.close();
     TfrmMain window(StoreLocation::sqliteFile(m_path));
-    QCOMPARE(m_answerer->texts(),
-             QStringList{m_path + " 不是收据数据库：文件不是 SQLite 数据库."});
+    QCOMPARE(m_answerer->texts(), QStringList{m_path + " 不是收据数据库：文件不是 SQLite 数据库."});
     window.show();
     QTRY_COMPARE(m_answerer->texts().mid(1), QStringList{"自动编号失败"});
     QCOMPARE(QFileInfo(m_path).size(), 3000);
@@ -342,6 +343,18 @@ void TestMainWindow::receiptPanelsStayCentred() {
         QVERIFY(qAbs(panel->geometry().center().y() + 0.5 - cy) <= 1.0);
         window.resize(845, 614);
         QTRY_COMPARE(page->size(), designed);
+
+        // Smaller than designed (a 1366 x 768 laptop at a large scale factor): the pages scroll
+        // and the receipt stays whole.
+        window.resize(640, 420);
+        auto* scroll = child<QScrollArea>(window, "pgc1Scroll");
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(page->rect().contains(panel->geometry()));
+        QCOMPARE(panel->size(), QSize(812, 502));
+        window.resize(845, 614);
+        QTRY_COMPARE(page->size(), designed);
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 }
 

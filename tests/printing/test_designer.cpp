@@ -11,12 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace printing;
 
@@ -115,6 +117,19 @@ void TestDesigner::handlesResizeAndClickSelects() {
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::ShiftModifier, onCanvas(canvas, 60, 110));
     QCOMPARE(designer.document().selection(), std::vector<int>({0, 1}));
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, onCanvas(canvas, 300, 300));
+    QVERIFY(designer.document().selection().empty());
+    // Nothing selected: the object's properties are empty and disabled.
+    auto* name = designer.findChild<QLineEdit*>("propName");
+    QVERIFY(!name->isEnabled());
+    QCOMPARE(name->text(), QString());
+    auto* left = designer.findChild<QDoubleSpinBox*>("propLeft");
+    QCOMPARE(left->text().trimmed(), QString());
+    // A click on the grey around the paper deselects as well.
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, onCanvas(canvas, 60, 40));
+    QCOMPARE(designer.document().selection(), std::vector<int>{0});
+    QVERIFY(name->isEnabled());
+    auto* scroll = designer.findChild<QScrollArea*>();
+    QTest::mouseClick(scroll->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(designer.document().selection().empty());
     // A rubber band over both.
     drag(&canvas, onCanvas(canvas, 30, 20), onCanvas(canvas, 200, 130));

@@ -272,6 +272,13 @@ void TestReceiptKinds::missingNamesOfAKind() {
     QCOMPARE(outpatient.size(), 12);
     QCOMPARE(filledObjectsFor("zy.fr3").size(), 29);
     QVERIFY(filledObjectsFor("other.fr3").isEmpty());
+    // The designer's sample total is the sum of its sample fees.
+    for (const printing::FilledObject& object : filledObjectsFor("mz.fr3")) {
+        if (object.name == "edthj")
+            QCOMPARE(object.sample, QStringLiteral("87.50"));
+        if (object.name == "edthjdx")
+            QCOMPARE(object.sample, QStringLiteral("捌拾柒元伍角"));
+    }
     QStringList expected = outpatient;
     expected.removeOne("edtno");
     QCOMPARE(printing::edits::missingNames(report, outpatient), expected);
