@@ -82,6 +82,17 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcut(QKeySequence::Redo);
     toolbar->addAction(redo);
+    // The buttons keep their captions, so the toolbar never shifts; what they would undo or
+    // redo is in their tool tips.
+    QUndoStack& stack = m_document->undoStack();
+    connect(&stack, &QUndoStack::undoTextChanged, this, [undo](const QString& what) {
+        undo->setText(QStringLiteral("撤销"));
+        undo->setToolTip(QStringLiteral("撤销 %1").arg(what));
+    });
+    connect(&stack, &QUndoStack::redoTextChanged, this, [redo](const QString& what) {
+        redo->setText(QStringLiteral("重做"));
+        redo->setToolTip(QStringLiteral("重做 %1").arg(what));
+    });
     toolbar->addSeparator();
     add("actAddText", "添加文本", {}, [this] { editSelection("添加文本", AddText); });
     add("actDuplicate", "复制", QKeySequence(Qt::CTRL | Qt::Key_D),

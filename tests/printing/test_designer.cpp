@@ -131,6 +131,14 @@ void TestDesigner::handlesResizeAndClickSelects() {
     auto* scroll = designer.findChild<QScrollArea*>();
     QTest::mouseClick(scroll->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(designer.document().selection().empty());
+    // The undo button keeps its caption (the toolbar never shifts); the change is its tip.
+    auto* undo = designer.findChild<QAction*>("actUndo");
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
+    designer.document().change(
+        "改名", [](ReportPage& p, std::vector<int>&) { p.objects.front().name = "Moved"; });
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("撤销 改名"));
+    undo->trigger();
     // A rubber band over both.
     drag(&canvas, onCanvas(canvas, 30, 20), onCanvas(canvas, 200, 130));
     QCOMPARE(designer.document().selection().size(), std::size_t(2));
