@@ -79,7 +79,7 @@ class SearchPage : public widgets::Page {
 public:
     SearchPage(SearchPageLayout layout, SearchServices services, QWidget* parent = nullptr);
 
-    // The statement the filters give now: the spec's statement, with the date range before
+    // The statement the filters give now: the search's own statement, with the date range before
     // its order when the range is checked.
     QString statement() const;
     // The click of "查询": runs statement() on the page's query; a failure leaves the grid

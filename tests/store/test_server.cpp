@@ -213,7 +213,7 @@ void TestServer::storesAreLaidOutAndChecked() {
              qPrintable(broken.lastError()));
 }
 
-// The spec's search statements find the same rows on every store: Latin letters without
+// The search statements find the same rows on every store: Latin letters without
 // regard to case, "%" and "_" as wildcards, a backslash as itself.
 void TestServer::searchesMatchAlike() {
     QFETCH(int, route);
