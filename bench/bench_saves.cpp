@@ -156,6 +156,16 @@ int main(int argc, char* argv[]) {
     std::printf("  the search still fetching: %s, rows fetched %lld of %lld\n",
                 search.isFetching() ? "yes" : "no", search.fetchedRows(), search.rowCount());
 
+    // The desk's own search, just opened on the saving connection (a cashier searches, then
+    // prints at once): the save does not wait for the search's fetch.
+    store::StoreQuery own("adozy", &saving);
+    own.setFetchMode(store::StoreQuery::Fetch::InSteps);
+    runSql(own, saving, statement, false);
+    const Times afterOwn = saveTimes(saving, receipts + 2001, 20, [] {});
+    std::printf("  %-44s median %8.2f   longest %8.2f   (the search fetched %lld of %lld)\n",
+                "the same desk's own search just opened", afterOwn.median, afterOwn.worst,
+                own.fetchedRows(), own.rowCount());
+
     // 2. Two desks at once.
     const QString shared = dir.filePath("shared.db");
     ReceiptConnection(StoreLocation::sqliteFile(shared)).open();

@@ -107,10 +107,9 @@ QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) 
     const QStringList clearing{QStringLiteral("delete from tmz"), QStringLiteral("delete from tzy"),
                                QStringLiteral("update tnum set num=1")};
     if (connection.dialect() == Dialect::Postgres) {
-        const QString schema = QStringLiteral("backup_%1").arg(
-            moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
-        const QString error =
-            runTogether(connection, serverSnapshotStatements(schema) + clearing);
+        const QString schema =
+            QStringLiteral("backup_%1").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
+        const QString error = runTogether(connection, serverSnapshotStatements(schema) + clearing);
         return error.isEmpty()
                    ? QStringLiteral("数据已清空。清空前的数据已保存在服务器数据库的 %1 模式中")
                          .arg(schema)
@@ -121,7 +120,8 @@ QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) 
         return QStringLiteral("数据没有清空：清空前的备份无法写入。\n") + error;
     if (const QString error = runTogether(connection, clearing); !error.isEmpty())
         return QStringLiteral("清空数据失败，数据没有改动：%1").arg(error);
-    return QStringLiteral("数据已清空。清空前的数据已备份到 %1").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("数据已清空。清空前的数据已备份到 %1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QStringList serverSnapshotStatements(const QString& schema) {

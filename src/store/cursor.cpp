@@ -57,7 +57,51 @@ private:
 // Straight on SQLite: each value arrives as the text SQLite gives it and is copied once.
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, const QString& statement) : m_db(db) {
+    // `owned`: the cursor's connection of its own, closed with it.
+    SqliteCursor(sqlite3* db, const QString& statement, bool owned = false)
+        : m_db(db), m_owned(owned) {
+        try {
+            prepare(statement);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+
+    ~SqliteCursor() override { close(); }
+
+    bool sharesConnection() const override { return !m_owned; }
+
+    // On its own connection the count runs in the read transaction the pending statement
+    // holds: the same moment of the store.
+    std::optional<qint64> countAtSameMoment(const QString& statement) override {
+        if (!m_owned)
+            return std::nullopt;
+        sqlite3_stmt* count = nullptr;
+        const QByteArray sql = statement.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &count, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_step(count) != SQLITE_ROW) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(count);
+            throw StoreError(error);
+        }
+        const qint64 rows = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        return rows;
+    }
+
+private:
+    void close() {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        if (m_owned)
+            sqlite3_close(m_db);
+        m_owned = false;
+    }
+
+    void prepare(const QString& statement) {
+        sqlite3* db = m_db;
         const QByteArray sql = statement.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, &tail) !=
@@ -78,8 +122,7 @@ public:
         m_state = step();
     }
 
-    ~SqliteCursor() override { sqlite3_finalize(m_statement); }
-
+public:
     const QStringList& columns() const override { return m_columns; }
 
     bool next(RowStore& rows) override {
@@ -111,6 +154,7 @@ private:
     }
 
     sqlite3* m_db;
+    bool m_owned;
     sqlite3_stmt* m_statement = nullptr;
     QStringList m_columns;
     int m_state = SQLITE_DONE;
@@ -146,6 +190,7 @@ public:
     }
 
     const QStringList& columns() const override { return m_columns; }
+    bool sharesConnection() const override { return false; }
 
     // Each value is copied once, as the text the server sent, straight from libpq's result.
     bool next(RowStore& rows) override {
@@ -210,11 +255,32 @@ private:
     QStringList m_columns;
 };
 
+// A read-only connection of its own to the store file of `handle`, or null (a store in
+// memory, a file that cannot be opened again).
+sqlite3* readConnection(sqlite3* handle) {
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!file || !*file)
+        return nullptr;
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(file, &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(own, 5000);
+    return own;
+}
+
 } // namespace
 
 std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& statement) {
-    if (sqlite3* handle = sqliteHandle(db))
+    if (sqlite3* handle = sqliteHandle(db)) {
+        // A search reads through a connection of its own: in write-ahead-log mode it keeps its
+        // snapshot while the desk's own saves commit on the main connection, so neither waits
+        // for the other.
+        if (sqlite3* own = readConnection(handle))
+            return std::make_unique<SqliteCursor>(own, statement, true);
         return std::make_unique<SqliteCursor>(handle, statement);
+    }
     if (db.driverName() == QLatin1String("QPSQL"))
         return std::make_unique<ServerCursor>(db, statement);
     return std::make_unique<QtCursor>(db, statement);

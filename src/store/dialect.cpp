@@ -64,13 +64,13 @@ QString translateStatement(const QString& statement, Dialect dialect) {
     static const QRegularExpression beginImmediate(QStringLiteral(R"(^\s*begin immediate\s*$)"));
     static const QRegularExpression dateText(
         QStringLiteral("strftime\\(\\x{0001}(\\d+)\\x{0001},\\s*([A-Za-z_][A-Za-z0-9_.]*)\\)"));
-    static const QRegularExpression like(
-        QStringLiteral("\\blike\\s+(\\x{0001}\\d+\\x{0001})"));
+    static const QRegularExpression like(QStringLiteral("\\blike\\s+(\\x{0001}\\d+\\x{0001})"));
     static const QRegularExpression number(
         QStringLiteral(R"(cast\(([A-Za-z_][A-Za-z0-9_.]*) as integer\))"));
     text.replace(beginImmediate, QStringLiteral("begin"));
     // Only the date pattern the program writes; any other strftime is left to fail.
-    for (auto m = dateText.match(text); m.hasMatch(); m = dateText.match(text, m.capturedStart() + 1)) {
+    for (auto m = dateText.match(text); m.hasMatch();
+         m = dateText.match(text, m.capturedStart() + 1)) {
         if (literals.value(m.captured(1).toInt()) != QLatin1String("'%Y-%m-%d'"))
             continue;
         text.replace(m.capturedStart(), m.capturedLength(), m.captured(2));

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <libpq-fe.h>
 #include <map>
@@ -31,9 +31,9 @@ public:
     explicit Source(const QString& path) {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
-            throw StoreError(QStringLiteral("%1 无法打开：%2")
-                                 .arg(QDir::toNativeSeparators(path),
-                                      QString::fromUtf8(sqlite3_errmsg(m_db))));
+            throw StoreError(
+                QStringLiteral("%1 无法打开：%2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errmsg(m_db))));
         sqlite3_busy_timeout(m_db, ReceiptConnection::busyTimeoutMs);
     }
     ~Source() { sqlite3_close(m_db); }
@@ -42,7 +42,8 @@ public:
         sqlite3_stmt* statement = prepare(
             QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
                 .arg(QLatin1String(table)));
-        const bool found = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0);
+        const bool found =
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
         return found;
     }
@@ -63,7 +64,8 @@ public:
         QStringList names;
         each(QStringLiteral("select name from pragma_table_info('%1')").arg(QLatin1String(table)),
              [&names](int, sqlite3_stmt* s) {
-                 names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+                 names << QString::fromUtf8(
+                     reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
              });
         return names;
     }
@@ -95,7 +97,8 @@ void appendCopyValue(QByteArray& line, sqlite3_stmt* statement, int column) {
         return;
     case SQLITE_FLOAT: {
         char text[40];
-        sqlite3_snprintf(int(sizeof text), text, "%!.15g", sqlite3_column_double(statement, column));
+        sqlite3_snprintf(int(sizeof text), text, "%!.15g",
+                         sqlite3_column_double(statement, column));
         line += text;
         return;
     }
@@ -165,8 +168,7 @@ qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
                         chunk.clear();
                     }
                 });
-    if (!chunk.isEmpty() &&
-        PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
+    if (!chunk.isEmpty() && PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
         throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
     if (PQputCopyEnd(connection, nullptr) != 1)
         throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
@@ -186,15 +188,15 @@ qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
 std::map<QString, amounts::Money> sourceSums(Source& source, const char* table,
                                              const QStringList& amounts) {
     std::map<QString, amounts::Money> sums;
-    source.each(QStringLiteral("select %1 from %2").arg(amounts.join(QLatin1Char(',')),
-                                                          QLatin1String(table)),
+    source.each(QStringLiteral("select %1 from %2")
+                    .arg(amounts.join(QLatin1Char(',')), QLatin1String(table)),
                 [&](int count, sqlite3_stmt* statement) {
                     for (int c = 0; c < count; ++c) {
                         const auto* text =
                             reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
                         if (text)
-                            sums[amounts[c]] = amounts::AddAmounts(
-                                sums[amounts[c]], amounts::ParseAmount(text));
+                            sums[amounts[c]] =
+                                amounts::AddAmounts(sums[amounts[c]], amounts::ParseAmount(text));
                     }
                 });
     return sums;
@@ -224,7 +226,8 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
         Source source(sqlitePath);
         for (const char* table : {"tmz", "tzy", "tnum"})
             if (!source.hasTable(table))
-                return QStringLiteral("%1 不是收据数据库：缺少表 %2").arg(name, QLatin1String(table));
+                return QStringLiteral("%1 不是收据数据库：缺少表 %2")
+                    .arg(name, QLatin1String(table));
         const QSqlDatabase db = server.database();
         if (serverCount(db, QStringLiteral("select count(*) from tmz")) +
                 serverCount(db, QStringLiteral("select count(*) from tzy")) >
@@ -251,7 +254,8 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                                .arg(QLatin1String(table)));
         // Both sides: the rows of every table, the exact sums of every amount column.
         for (const char* table : copiedTables) {
-            const qint64 rows = serverCount(db, QStringLiteral("select count(*) from %1").arg(table));
+            const qint64 rows =
+                serverCount(db, QStringLiteral("select count(*) from %1").arg(table));
             if (rows != copied[QLatin1String(table)])
                 throw StoreError(QStringLiteral("表 %1 的行数不符：%2 对 %3")
                                      .arg(QLatin1String(table))
@@ -272,10 +276,11 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                 const auto found = sums.find(column);
                 const amounts::Money inFile = found == sums.end() ? 0 : found->second;
                 if (onServer != inFile)
-                    throw StoreError(QStringLiteral("%1.%2 的合计不符：%3 对 %4")
-                                         .arg(QLatin1String(table), column,
-                                              QString::fromStdString(amounts::FormatAmount(inFile)),
-                                              QString::fromStdString(amounts::FormatAmount(onServer))));
+                    throw StoreError(
+                        QStringLiteral("%1.%2 的合计不符：%3 对 %4")
+                            .arg(QLatin1String(table), column,
+                                 QString::fromStdString(amounts::FormatAmount(inFile)),
+                                 QString::fromStdString(amounts::FormatAmount(onServer))));
             }
             report(QStringLiteral("%1：各金额列的合计相符").arg(QLatin1String(table)));
         }

@@ -81,8 +81,10 @@ void ReceiptConnection::unregisterPendingRead(StoreQuery* query) {
 }
 
 void ReceiptConnection::finishPendingReads() {
+    // A search with a connection of its own keeps its snapshot; nothing waits for it.
     for (StoreQuery* query : std::vector<StoreQuery*>(m_pendingReads))
-        query->finishFetch();
+        if (query->fetchesOnTheConnection())
+            query->finishFetch();
 }
 
 bool ReceiptConnection::open() {
@@ -162,7 +164,7 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
 
 Dialect ReceiptConnection::dialect() const {
     return m_location.kind == StoreLocation::Kind::PostgresServer ? Dialect::Postgres
-                                                                   : Dialect::Sqlite;
+                                                                  : Dialect::Sqlite;
 }
 
 QString ReceiptConnection::sql(const QString& statement) const {

@@ -100,8 +100,7 @@ QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
         return ids;
     try {
         QSqlQuery query =
-            runBound(connection,
-                     QStringLiteral("select receipt from tvoid where itype=?"), {kind});
+            runBound(connection, QStringLiteral("select receipt from tvoid where itype=?"), {kind});
         while (query.next())
             ids.insert(query.value(0).toLongLong());
     } catch (const StoreError&) {

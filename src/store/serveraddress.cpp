@@ -8,9 +8,10 @@ namespace store {
 QString parseServerUrl(const QString& url, ServerAddress* address) {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme();
-    if (!parsed.isValid() || (scheme != QLatin1String("postgresql") &&
-                              scheme != QLatin1String("postgres")))
-        return QStringLiteral("服务器地址 %1 无法使用：应为 postgresql://用户:密码@主机:端口/数据库")
+    if (!parsed.isValid() ||
+        (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
+        return QStringLiteral(
+                   "服务器地址 %1 无法使用：应为 postgresql://用户:密码@主机:端口/数据库")
             .arg(QUrl(url).toDisplayString(QUrl::RemovePassword));
     *address = ServerAddress();
     address->host = parsed.host();

@@ -17,9 +17,7 @@ struct StoreLocation {
         return {Kind::OdbcDataSource, name};
     }
     // A libpq URL: postgresql://user:password@host:port/database?option=value
-    static StoreLocation postgresServer(const QString& url) {
-        return {Kind::PostgresServer, url};
-    }
+    static StoreLocation postgresServer(const QString& url) { return {Kind::PostgresServer, url}; }
 
     // receipts.db in the working directory.
     static StoreLocation defaultStore() { return sqliteFile(QStringLiteral("receipts.db")); }

@@ -194,6 +194,10 @@ void StoreQuery::abandonFetch() {
         m_connection->unregisterPendingRead(this);
 }
 
+bool StoreQuery::fetchesOnTheConnection() const {
+    return m_pending && m_pending->sharesConnection();
+}
+
 int StoreQuery::columnIndex(const QString& name) const {
     for (int c = 0; c < m_columns.size(); ++c)
         if (m_columns[c].compare(name, Qt::CaseInsensitive) == 0)

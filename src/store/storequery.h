@@ -22,10 +22,11 @@ class ReceiptConnection;
 // A query that fetches in steps (the search grids) fetches its first rows and the exact count
 // at once and the rest from the event loop, a few milliseconds at a time, so a result of a
 // million rows shows at once and the window stays responsive. The rows are those of the one
-// moment the statement started: the count is taken while the statement is pending, which
-// holds the store's snapshot, and any command on the connection first completes every fetch
-// still in progress. value() of a row not fetched yet fetches up to it on the spot;
-// fetchedValue() does not wait.
+// moment the statement started: the cursor reads through a connection of its own (an SQLite
+// file's or a server's), holding its snapshot while the desk's own saves commit, and the count
+// is taken in that snapshot; where it must share the main connection (a data source), any
+// command there first completes the fetch. value() of a row not fetched yet fetches up to it
+// on the spot; fetchedValue() does not wait.
 //
 // execute() and open() throw StoreError on any failure; RunSql turns that into -2.
 class StoreQuery : public QObject {
@@ -80,6 +81,9 @@ public:
     QString fieldText(const QString& column);
 
     bool isFetching() const { return m_pending != nullptr; }
+    // Whether a fetch in progress reads through the connection's own (so that a command there
+    // must complete it first).
+    bool fetchesOnTheConnection() const;
     qint64 fetchedRows() const { return m_rows.rowCount(); }
     // Fetches on the spot every row up to `row`.
     void fetchUpTo(qint64 row);
