@@ -41,8 +41,6 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
                                    QWidget* parent)
     : QDialog(parent), m_document(new DesignDocument(std::move(report), fileName, this)),
       m_filled(std::move(filled)) {
-    for (const FilledObject& object : m_filled)
-        m_filledNames << object.name;
     setObjectName(QStringLiteral("frxDesigner"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -148,13 +146,16 @@ void TemplateDesigner::updateTitle() {
 }
 
 void TemplateDesigner::updateMissingNames() {
-    if (m_filledNames.isEmpty()) {
+    if (m_filled.isEmpty()) {
         m_missing->clear();
         return;
     }
-    const QStringList missing = edits::missingNames(m_document->report(), m_filledNames);
+    QStringList names;
+    for (const FilledObject& object : m_filled)
+        names << object.name;
+    const QStringList missing = edits::missingNames(m_document->report(), names);
     m_missing->setText(missing.isEmpty()
-                           ? QStringLiteral("程序填写的 %1 个对象齐全。").arg(m_filledNames.size())
+                           ? QStringLiteral("程序填写的 %1 个对象齐全。").arg(m_filled.size())
                            : QStringLiteral("打印时程序要填写、模板中却没有的对象：%1")
                                  .arg(missing.join(QStringLiteral("、"))));
     m_missing->setStyleSheet(missing.isEmpty() ? QString() : QStringLiteral("color: #b00020;"));

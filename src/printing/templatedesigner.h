@@ -55,7 +55,6 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_missing;
     FilledObjects m_filled;
-    QStringList m_filledNames;
 };
 
 } // namespace printing

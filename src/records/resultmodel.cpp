@@ -66,11 +66,21 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const bool status = index.column() == m_columns.size();
-    const bool isVoid = m_voids.contains(fetchedId(index.row()));
-    switch (role) {
-    case Qt::TextAlignmentRole:
+    if (role == Qt::TextAlignmentRole)
         return int((!status && m_columns[index.column()].number ? Qt::AlignRight : Qt::AlignLeft) |
                    Qt::AlignVCenter);
+    if (role != Qt::ForegroundRole && role != Qt::FontRole && role != Qt::DisplayRole)
+        return {};
+    if (role == Qt::DisplayRole && !status) {
+        const int field = m_fieldIndex[index.column()];
+        if (field < 0)
+            return {};
+        // Never waits for the fetch: a row still to come shows blank until it arrives.
+        return shown(index.column(), m_query->fetchedValue(index.row(), field));
+    }
+    // Only the roles that show the void mark look it up.
+    const bool isVoid = m_voids.contains(fetchedId(index.row()));
+    switch (role) {
     case Qt::ForegroundRole:
         return isVoid ? QBrush(Qt::red) : QVariant();
     case Qt::FontRole:
@@ -80,18 +90,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
             return font;
         }
         return {};
-    case Qt::DisplayRole:
-        break;
-    default:
-        return {};
-    }
-    if (status)
+    default: // the status column's text
         return isVoid ? voidMark : QString();
-    const int field = m_fieldIndex[index.column()];
-    if (field < 0)
-        return {};
-    // Never waits for the fetch: a row still to come shows blank until it arrives.
-    return shown(index.column(), m_query->fetchedValue(index.row(), field));
+    }
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,4 +1,5 @@
 #include "rawstore.h"
+#include "receiptrows.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptsave.h"
@@ -14,17 +15,6 @@
 using namespace store;
 
 namespace {
-
-// An outpatient row as the receipt page builds it, the number set by the save.
-ReceiptRow outpatientRow(const QString& name = QStringLiteral("张三")) {
-    ReceiptRow row;
-    row.kind = Outpatient;
-    row.table = "tmz";
-    row.columns = QStringList{"num", "name", "operdate", "hj"};
-    row.values = QVariantList{QString(), name, "2016-07-06", "12.50"};
-    row.numberColumn = 0;
-    return row;
-}
 
 QStringList storedNumbers(const QString& path) {
     QStringList numbers;

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
+#include "receiptrows.h"
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
@@ -33,15 +34,6 @@ void routes() {
     QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
     QTest::newRow("odbc") << int(StoreRoute::Odbc);
     QTest::newRow("postgres") << int(StoreRoute::Postgres);
-}
-
-ReceiptRow outpatientRow(const QString& name = QStringLiteral("张三")) {
-    ReceiptRow row;
-    row.kind = Outpatient;
-    row.table = "tmz";
-    row.columns = QStringList{"num", "name", "operdate", "hj"};
-    row.values = QVariantList{QString(), name, "2016-07-06", "12.50"};
-    return row;
 }
 
 } // namespace
