@@ -92,6 +92,9 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     m_vAlign->setObjectName(QStringLiteral("propVAlign"));
     m_vAlign->addItems({QStringLiteral("上"), QStringLiteral("居中"), QStringLiteral("下")});
     m_wrap = new QCheckBox(QStringLiteral("自动换行"), this);
+    m_shrink = new QCheckBox(QStringLiteral("缩小适应"), this);
+    m_shrink->setObjectName(QStringLiteral("propShrink"));
+    m_shrink->setToolTip(QStringLiteral("文本超出对象时缩小字体，完整打印"));
     m_frameLeft = new QCheckBox(QStringLiteral("左"), this);
     m_frameTop = new QCheckBox(QStringLiteral("上"), this);
     m_frameRight = new QCheckBox(QStringLiteral("右"), this);
@@ -100,6 +103,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     styles->addWidget(m_bold);
     styles->addWidget(m_italic);
     styles->addWidget(m_wrap);
+    styles->addWidget(m_shrink);
     auto* frames = new QHBoxLayout;
     for (QCheckBox* side : {m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
         frames->addWidget(side);
@@ -133,7 +137,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
             widgets::guard([this] { applyStyle(); }));
     connect(m_pixels, &QSpinBox::valueChanged, this, widgets::guard([this] { applyStyle(); }));
     for (QCheckBox* box :
-         {m_bold, m_italic, m_wrap, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
+         {m_bold, m_italic, m_wrap, m_shrink, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
         connect(box, &QCheckBox::toggled, this, widgets::guard([this] { applyStyle(); }));
     for (QComboBox* box : {m_hAlign, m_vAlign})
         connect(box, &QComboBox::currentIndexChanged, this,
@@ -165,6 +169,7 @@ void PropertyPanel::refresh() {
         m_hAlign->setCurrentIndex(int(o->hAlign));
         m_vAlign->setCurrentIndex(int(o->vAlign));
         m_wrap->setChecked(o->wordWrap);
+        m_shrink->setChecked(o->shrinkToFit);
         m_frameLeft->setChecked(o->frame.left);
         m_frameTop->setChecked(o->frame.top);
         m_frameRight->setChecked(o->frame.right);
@@ -239,6 +244,7 @@ void PropertyPanel::applyStyle() {
         o.hAlign = HAlign(m_hAlign->currentIndex());
         o.vAlign = VAlign(m_vAlign->currentIndex());
         o.wordWrap = m_wrap->isChecked();
+        o.shrinkToFit = m_shrink->isChecked();
         o.frame.left = m_frameLeft->isChecked();
         o.frame.top = m_frameTop->isChecked();
         o.frame.right = m_frameRight->isChecked();

@@ -51,6 +51,7 @@ private:
     QComboBox* m_hAlign;
     QComboBox* m_vAlign;
     QCheckBox* m_wrap;
+    QCheckBox* m_shrink;
     QCheckBox* m_frameLeft;
     QCheckBox* m_frameTop;
     QCheckBox* m_frameRight;

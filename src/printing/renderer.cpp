@@ -1,21 +1,39 @@
 #include "printing/renderer.h"
 
+#include "printing/pdftextmap.h"
 #include "printing/templatefile.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QTextLayout>
+#include <set>
 #include <stdexcept>
 
 namespace printing {
 
 namespace {
 
-// The inner gap between a text and its box edges, in units.
+constexpr char32_t firstRadical = 0x2E80; // CJK radicals supplement, Kangxi radicals
+constexpr char32_t lastRadical = 0x2FDF;
+
+bool isRadical(char32_t c) {
+    return c >= firstRadical && c <= lastRadical;
+}
+
+// The inner gap between a text and its box edges, in units; a right-aligned text (an amount)
+// keeps a millimetre from its right border.
 constexpr double gapX = 2.0;
 constexpr double gapY = 1.0;
+constexpr double rightAlignedGap = unitsPerMm;
 
 int alignmentFlags(const TextObject& o) {
     int flags = 0;
@@ -41,36 +59,69 @@ int alignmentFlags(const TextObject& o) {
         flags |= Qt::AlignBottom;
         break;
     }
-    if (o.wordWrap)
+    // A text that shrinks to fit keeps its own lines.
+    if (o.wordWrap && !o.shrinkToFit)
         flags |= Qt::TextWordWrap;
     return flags;
 }
 
-void drawObject(QPainter& painter, const TextObject& o) {
+// The height the glyphs of `lines` lines take: the line spacing between them and one em for
+// the last (a CJK font's line spacing is half as large again as its glyphs).
+double inkHeight(const QFontMetricsF& metrics, double lines, int pixelSize) {
+    return (lines - 1) * metrics.lineSpacing() + pixelSize;
+}
+
+// The text's lines at the object's font, unwrapped: the widest line and the height of all.
+QSizeF naturalSize(const QFontMetricsF& metrics, const QString& text, int pixelSize) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return {width, inkHeight(metrics, lines.size(), pixelSize)};
+}
+
+void drawFrame(QPainter& painter, const TextObject& o) {
     const QRectF box(o.left, o.top, o.width, o.height);
+    QPen pen(Qt::black);
+    pen.setWidthF(o.frame.width);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QLineF lines[4];
+    int count = 0;
+    if (o.frame.left)
+        lines[count++] = QLineF(box.topLeft(), box.bottomLeft());
+    if (o.frame.top)
+        lines[count++] = QLineF(box.topLeft(), box.topRight());
+    if (o.frame.right)
+        lines[count++] = QLineF(box.topRight(), box.bottomRight());
+    if (o.frame.bottom)
+        lines[count++] = QLineF(box.bottomLeft(), box.bottomRight());
+    painter.drawLines(lines, count);
+}
+
+void drawObject(QPainter& painter, const TextObject& o) {
     if (!o.text.isEmpty()) {
+        const PlacedText placed = placeText(o);
         painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-        painter.setFont(objectFont(o));
+        // A text that lies inside its box needs no clip; one that does not is cut at the box.
+        if (!textFits(o))
+            painter.setClipRect(QRectF(o.left, o.top, o.width, o.height), Qt::IntersectClip);
+        painter.setFont(placed.font);
         painter.setPen(o.color);
-        const QRectF inner = box.adjusted(gapX, gapY, -gapX, -gapY);
-        painter.drawText(inner, alignmentFlags(o), o.text);
+        if (placed.scale != 1.0) {
+            painter.translate(placed.area.topLeft());
+            painter.scale(placed.scale, placed.scale);
+            painter.drawText(QRectF(QPointF(0, 0), placed.area.size() / placed.scale), placed.flags,
+                             o.text);
+        } else {
+            painter.drawText(placed.area, placed.flags, o.text);
+        }
         painter.restore();
     }
     if (o.frame.any()) {
         painter.save();
-        QPen pen(Qt::black);
-        pen.setWidthF(o.frame.width);
-        pen.setCapStyle(Qt::SquareCap);
-        painter.setPen(pen);
-        if (o.frame.left)
-            painter.drawLine(box.topLeft(), box.bottomLeft());
-        if (o.frame.top)
-            painter.drawLine(box.topLeft(), box.topRight());
-        if (o.frame.right)
-            painter.drawLine(box.topRight(), box.bottomRight());
-        if (o.frame.bottom)
-            painter.drawLine(box.bottomLeft(), box.bottomRight());
+        drawFrame(painter, o);
         painter.restore();
     }
 }
@@ -114,7 +165,38 @@ QFont objectFont(const TextObject& o) {
     font.setBold(o.bold);
     font.setItalic(o.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Each character keeps the glyph its code maps to (no alternate digits, no ligatures), so
+    // that a PDF reader maps every glyph back to the character printed.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+PlacedText placeText(const TextObject& o) {
+    PlacedText placed;
+    placed.font = objectFont(o);
+    placed.flags = alignmentFlags(o);
+    const double right = o.hAlign == HAlign::Right ? rightAlignedGap : gapX;
+    placed.area = QRectF(o.left, o.top, o.width, o.height).adjusted(gapX, gapY, -right, -gapY);
+    if (o.shrinkToFit && !o.text.isEmpty() && placed.area.width() > 0 && placed.area.height() > 0) {
+        const QSizeF natural =
+            naturalSize(QFontMetricsF(placed.font), o.text, placed.font.pixelSize());
+        placed.scale = std::min(
+            {1.0, placed.area.width() / natural.width(), placed.area.height() / natural.height()});
+    }
+    return placed;
+}
+
+bool textFits(const TextObject& o) {
+    if (o.text.isEmpty())
+        return true;
+    const PlacedText placed = placeText(o);
+    const QSizeF room = placed.area.size() / placed.scale;
+    const QFontMetricsF metrics(placed.font);
+    const QRectF used = metrics.boundingRect(QRectF(QPointF(0, 0), room), placed.flags, o.text);
+    const double lines = std::round(used.height() / metrics.lineSpacing());
+    constexpr double tolerance = 0.01;
+    return used.left() >= -tolerance && used.right() <= room.width() + tolerance &&
+           inkHeight(metrics, lines, placed.font.pixelSize()) <= room.height() + tolerance;
 }
 
 QSizeF sheetSizeUnits(const ReportPage& page) {
@@ -131,14 +213,67 @@ void drawPage(QPainter& painter, const ReportPage& page) {
     painter.restore();
 }
 
+RadicalReadings radicalReadingsOf(const Report& report) {
+    // The fonts the texts are drawn in (fallbacks included) and the characters drawn.
+    std::vector<QRawFont> fonts;
+    std::set<char32_t> drawn;
+    for (const ReportPage& page : report.pages)
+        for (const TextObject& o : page.objects) {
+            if (o.text.isEmpty())
+                continue;
+            for (char32_t c : o.text.toUcs4())
+                if (!isRadical(c))
+                    drawn.insert(c);
+            QTextLayout layout(o.text, objectFont(o));
+            layout.beginLayout();
+            while (layout.createLine().isValid()) {
+            }
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                if (std::none_of(fonts.begin(), fonts.end(), [&](const QRawFont& f) {
+                        return f.familyName() == raw.familyName() &&
+                               f.styleName() == raw.styleName();
+                    }))
+                    fonts.push_back(raw);
+            }
+        }
+    RadicalReadings readings;
+    auto glyphOf = [](const QRawFont& font, char32_t c) {
+        const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        return glyphs.size() == 1 ? glyphs.front() : 0u;
+    };
+    for (const QRawFont& font : fonts) {
+        QHash<quint32, char32_t> drawnByGlyph;
+        for (char32_t c : drawn)
+            if (const quint32 glyph = glyphOf(font, c))
+                drawnByGlyph.insert(glyph, c);
+        for (char32_t r = firstRadical; r <= lastRadical; ++r) {
+            const quint32 glyph = glyphOf(font, r);
+            if (glyph && drawnByGlyph.contains(glyph) && !readings.contains(r))
+                readings.insert(r, drawnByGlyph.value(glyph));
+        }
+    }
+    return readings;
+}
+
 void exportPdf(const Report& report, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("门诊住院收费系统"));
     // An empty report still gives a file: one blank page of a new report's size.
     const Report printed = report.pages.empty() ? Report::blank() : report;
-    if (!paintReport(writer, printed, writer.resolution()))
-        throw TemplateError(QStringLiteral("%1 无法写入").arg(path));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("门诊住院收费系统"));
+        if (!paintReport(writer, printed, writer.resolution()))
+            throw TemplateError(QStringLiteral("%1 无法写入").arg(path));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(withReadableTextMaps(buffer.data(), radicalReadingsOf(printed))) < 0 ||
+        !file.commit())
+        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
 }
 
 void printReport(const Report& report, QPrinter& printer) {
@@ -147,6 +282,20 @@ void printReport(const Report& report, QPrinter& printer) {
     printer.setFullPage(true);
     if (!paintReport(printer, report, printer.resolution()))
         throw std::runtime_error("打印机无法打开");
+    // Printed to a PDF file (the print dialog's "print to file"): its text reads back too.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QFile file(printer.outputFileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray pdf = file.readAll();
+        file.close();
+        const QByteArray readable = withReadableTextMaps(pdf, radicalReadingsOf(report));
+        if (readable != pdf) {
+            QSaveFile out(printer.outputFileName());
+            if (out.open(QIODevice::WriteOnly) && out.write(readable) >= 0)
+                out.commit();
+        }
+    }
 }
 
 QImage renderPageImage(const ReportPage& page, double dpi) {

@@ -2,8 +2,11 @@
 
 #include "printing/reportmodel.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -19,12 +22,30 @@ void drawPage(QPainter& painter, const ReportPage& page);
 // Chinese always renders.
 QFont objectFont(const TextObject& object);
 
+// How a text object's text is drawn: its font, the area inside the box it is aligned in, the
+// alignment and wrap flags, and the factor it is drawn at (below 1 where the object shrinks
+// its text to fit).
+struct PlacedText {
+    QFont font;
+    QRectF area;
+    int flags = 0;
+    double scale = 1.0;
+};
+PlacedText placeText(const TextObject& object);
+
+// Whether the object's text, as drawn, lies inside its box (an empty text does).
+bool textFits(const TextObject& object);
+
 // The sheet size in 1/96 inch.
 QSizeF sheetSizeUnits(const ReportPage& page);
 
 // The paper of a page as a device lays it out: its size and orientation, no margins (the
 // page's own margins are drawn by drawPage).
 QPageLayout pageLayoutOf(const ReportPage& page);
+
+// What each radical code point in a PDF of the report stands for: the character drawn with
+// the same glyph in the same font (see withReadableTextMaps).
+QHash<char32_t, char32_t> radicalReadingsOf(const Report& report);
 
 // Every page of the report as one PDF page each, at its own paper size. Throws TemplateError
 // when the file cannot be written.

@@ -42,6 +42,8 @@ struct TextObject {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
+    // Draws a text too long for the box smaller, on its own lines, so that all of it shows.
+    bool shrinkToFit = false;
     Frame frame;
 
     bool operator==(const TextObject&) const = default;

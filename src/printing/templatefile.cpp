@@ -17,7 +17,7 @@ const QString rootElement = QStringLiteral("cashier-report");
 // The designer's limits: 2000 mm for a paper side, a margin, or an object's place and size.
 constexpr double maximumMm = 2000;
 constexpr double maximumUnits = maximumMm * unitsPerMm;
-// The most attributes an element of a template carries is seventeen.
+// The most attributes an element of a template carries is eighteen.
 constexpr int maximumAttributes = 64;
 
 QString number(double value) {
@@ -189,6 +189,7 @@ TextObject readText(QXmlStreamReader& reader, const QString& source) {
         QStringLiteral("valign"), VAlign::Top,
         {{"top", VAlign::Top}, {"centre", VAlign::Centre}, {"bottom", VAlign::Bottom}});
     object.wordWrap = a.flag(QStringLiteral("word-wrap"), true);
+    object.shrinkToFit = a.flag(QStringLiteral("shrink-to-fit"), false);
     const QString sides = a.text(QStringLiteral("frame"));
     for (const QString& side : sides.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (side == QLatin1String("left"))
@@ -368,6 +369,8 @@ QByteArray serializeTemplate(const Report& report) {
             writer.writeAttribute(QStringLiteral("halign"), hAlignName(o.hAlign));
             writer.writeAttribute(QStringLiteral("valign"), vAlignName(o.vAlign));
             writer.writeAttribute(QStringLiteral("word-wrap"), o.wordWrap ? "true" : "false");
+            if (o.shrinkToFit)
+                writer.writeAttribute(QStringLiteral("shrink-to-fit"), "true");
             writer.writeAttribute(QStringLiteral("frame"), frameSides(o.frame));
             writer.writeAttribute(QStringLiteral("frame-width"), number(o.frame.width));
             writer.writeCharacters(xmlSafe(o.text));

@@ -1,3 +1,4 @@
+#include "printing/pdftextmap.h"
 #include "printing/renderer.h"
 #include "printing/reportcomponent.h"
 #include "printing/reportpreview.h"
@@ -17,27 +18,17 @@ using namespace printing;
 
 namespace {
 
-// The text of a PDF as poppler's pdftotext lays it out. The CJK font draws some ideographs
-// and their radical forms with one glyph, so the text read back may name the radical:
-// compatibility normalisation folds the Kangxi radicals back, and the simplified radical
-// forms of the supplement block, which have no such folding, are mapped here.
+// The text of a PDF as poppler's pdftotext lays it out, exactly as it reads back.
 QString pdfText(const QString& path) {
     QProcess process;
     process.start("pdftotext", {"-layout", path, "-"});
     process.waitForFinished(30000);
-    QString text = QString::fromUtf8(process.readAllStandardOutput())
-                       .normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> radicals[] = {
-        {0x2EA0, u'民'}, {0x2EC4, u'西'}, {0x2EC5, u'见'}, {0x2EC6, u'角'}, {0x2EC9, u'贝'},
-        {0x2ECB, u'车'}, {0x2ED3, u'长'}, {0x2ED4, u'门'}, {0x2EDA, u'页'}, {0x2EE2, u'马'}};
-    for (const auto& [radical, ideograph] : radicals)
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void fillInpatient(ReportComponent& report) {
     const std::pair<const char*, const char*> values[] = {
-        {"edtzyno", "0000000042"}, {"edtzyname", "张三"}, {"cwf", "120.00"},
+        {"edtzyno", "ZY2026-001"}, {"edtzyname", "张三"}, {"cwf", "120.00"},
         {"qtzl", "8.50"},          {"edthj", "128.50"},   {"edthjdx", "壹佰贰拾捌元伍角"},
         {"zffs", "现金"},          {"jsy", "[王五]"}};
     for (const auto& [name, text] : values)
@@ -62,6 +53,9 @@ private slots:
     void initTestCase();
     void filledReceiptExportsToPdf();
     void printPathDrawsTheSamePage();
+    void textMapRewrite_data();
+    void textMapRewrite();
+    void textMapRewriteKeepsOffsets();
     void framesAndTextLandInTheirBoxes();
     void previewIsModalMaximizedAtFullSize();
 
@@ -84,10 +78,15 @@ void TestRendering::filledReceiptExportsToPdf() {
     const QString pdf = m_dir.filePath("zy.pdf");
     exportPdf(report.report(), pdf);
     const QString text = pdfText(pdf);
-    for (const char* expected : {"0000000042", "张三", "120.00", "8.50", "128.50",
-                                 "壹佰贰拾捌元伍角", "现金", "[王五]", "住院日期", "收讫印"})
+    // Every text as printed: digits among letters, and ideographs the font draws with the
+    // glyph of their radical (门, 日, 长, 见, 人民币).
+    for (const char* expected :
+         {"ZY2026-001", "张三", "120.00", "8.50", "128.50", "壹佰贰拾捌元伍角", "现金", "[王五]",
+          "住院日期", "出院日期", "收讫印", "人民币大写合计", "结算日期：", "结算员："})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!text.contains("NO"));
+    for (QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
 }
 
 void TestRendering::printPathDrawsTheSamePage() {
@@ -106,6 +105,68 @@ void TestRendering::printPathDrawsTheSamePage() {
     QVERIFY(text.contains("0000000007"));
     QVERIFY(text.contains(QStringLiteral("壹分")));
     QVERIFY(text.contains(QStringLiteral("门诊医药费收据")));
+    QVERIFY(text.contains(QStringLiteral("日期")));
+}
+
+void TestRendering::textMapRewrite_data() {
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("array") << QByteArray("<0008> <000A> [<59D3> <2ED4> <2F47> ]")
+                           << QByteArray("<0008> <000A> [<59D3> <95E8> <65E5> ]");
+    QTest::newRow("single") << QByteArray("<0006> <0006> <2ED4>")
+                            << QByteArray("<0006> <0006> <95E8>");
+    // A range counting up from a radical is written out, so that only the radical changes.
+    QTest::newRow("counting range") << QByteArray("<0003> <0005> <2F46>")
+                                    << QByteArray("<0003> <0005> [<2F46> <65E5> <2F48> ]");
+    QTest::newRow("untouched range")
+        << QByteArray("<0001> <0003> <0030>") << QByteArray("<0001> <0003> <0030>");
+    QTest::newRow("bfchar") << QByteArray("<0004> <2ED4>") << QByteArray("<0004> <95E8>");
+}
+
+// A PDF of Qt's layout around one map: the map's radicals are rewritten, and its length, the
+// cross-reference offsets of the objects after it and the table's start follow.
+void TestRendering::textMapRewrite() {
+    QFETCH(QByteArray, map);
+    QFETCH(QByteArray, expected);
+    const bool bfchar = QByteArray(QTest::currentDataTag()) == "bfchar";
+    const QByteArray section = bfchar ? "bfchar" : "bfrange";
+    const QByteArray cmap =
+        "begincmap\n1 begin" + section + "\n" + map + "\nend" + section + "\nendcmap";
+    const QByteArray object1 = "1 0 obj\n<< /Length " + QByteArray::number(cmap.size()) +
+                               " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
+    const QByteArray object2 = "2 0 obj\n(after)\nendobj\n";
+    QByteArray pdf = "%PDF-1.4\n";
+    const qsizetype at1 = pdf.size();
+    pdf += object1;
+    const qsizetype at2 = pdf.size();
+    pdf += object2;
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 3\n0000000000 65535 f \n";
+    pdf += QByteArray::number(at1).rightJustified(10, '0') + " 00000 n \n";
+    pdf += QByteArray::number(at2).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 3 >>\nstartxref\n" + QByteArray::number(xref) + " \n%%EOF\n";
+
+    const RadicalReadings readings{{0x2ED4, U'门'}, {0x2F47, U'日'}};
+    const QByteArray out = withReadableTextMaps(pdf, readings);
+    QVERIFY(out.contains(expected));
+    const qsizetype newXref = out.indexOf("xref\n0 3");
+    QVERIFY(out.contains("startxref\n" + QByteArray::number(newXref) + " \n"));
+    const qsizetype entries = newXref + 9 + 20;
+    QCOMPARE(out.mid(out.mid(entries, 10).toLongLong(), 7), QByteArray("1 0 obj"));
+    QCOMPARE(out.mid(out.mid(entries + 20, 10).toLongLong(), 7), QByteArray("2 0 obj"));
+    const qsizetype body = out.indexOf("stream\n") + 7;
+    const qsizetype lengthAt = out.indexOf("/Length ") + 8;
+    const qsizetype length =
+        out.mid(lengthAt, out.indexOf(" >>", lengthAt) - lengthAt).toLongLong();
+    QCOMPARE(out.mid(body + length, 10), QByteArray("\nendstream"));
+}
+
+// A file that is not laid out as expected comes back unchanged.
+void TestRendering::textMapRewriteKeepsOffsets() {
+    const QByteArray noXref = "<< /Length 30 >>\nstream\nbegincmap <0001> <0001> <2ED4>\nendstream";
+    const RadicalReadings readings{{0x2ED4, U'门'}};
+    QCOMPARE(withReadableTextMaps(noXref, readings), noXref);
+    QCOMPARE(withReadableTextMaps("%PDF-1.4 nothing", readings), QByteArray("%PDF-1.4 nothing"));
 }
 
 void TestRendering::framesAndTextLandInTheirBoxes() {
@@ -153,7 +214,7 @@ void TestRendering::previewIsModalMaximizedAtFullSize() {
         QCOMPARE(preview->zoom(), 1.0);
         QCOMPARE(preview->findChild<QLabel*>("pageLabel")->text().trimmed(),
                  QStringLiteral("1 / 1"));
-        QCOMPARE(preview->prepared().findObject("edtzyno")->text, QStringLiteral("0000000042"));
+        QCOMPARE(preview->prepared().findObject("edtzyno")->text, QStringLiteral("ZY2026-001"));
         preview->setZoom(2.0);
         QCOMPARE(preview->findChild<QWidget*>("pageView")->width(),
                  qCeil(sheetSizeUnits(preview->prepared().pages[0]).width() * 2) + 24);

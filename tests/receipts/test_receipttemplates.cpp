@@ -4,8 +4,8 @@
 #include "receipts/receipttemplates.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,8 +35,8 @@ const Expected inpatientLayout[] = {
     {"Memo6", "单位：", false, 354.85065, 53.91342, 45.35436, 18.89765, L, T, false},
     {"edtzydw", "", true, 403.98454, 53.91342, 204.09462, 18.89765, L, T, false},
     // Wider than the layout gave it, which printed only "住院"; the number after it moved.
-    {"Memo2", "住院号：", false, 11.33859, 54.47248, 52.91339, 18.89765, L, T, false},
-    {"edtzyh", "", true, 64.25197, 54.47248, 98.26782, 18.89765, L, T, false},
+    {"Memo2", "住院号：", false, 11.33859, 54.47248, 56.69291, 18.89765, L, T, false},
+    {"edtzyh", "", true, 68.0315, 54.47248, 94.48829, 18.89765, L, T, false},
     {"Memo11", "住院日期", false, 11.33859, 79.92919, 90.70872, 26.45671, C, M, true},
     {"dtpzyrq", "", true, 102.04731, 79.92919, 139.84261, 26.45671, L, M, true},
     {"Memo9", "出院日期", false, 241.88992, 79.92919, 86.92919, 26.45671, C, M, true},
@@ -128,6 +128,8 @@ private slots:
     void bothHoldTheObjectsTheyFill_data();
     void bothHoldTheObjectsTheyFill();
     void captionsFitTheirBoxes();
+    void longFilledTextsFitTheirBoxes_data();
+    void longFilledTextsFitTheirBoxes();
     void builtInCopiesAreTheRepositoryFiles();
     void installWritesOnlyMissingFiles();
 };
@@ -167,6 +169,8 @@ void TestReceiptTemplates::inpatientMatchesLayout() {
         QVERIFY2(o.frame == (e.framed ? Frame::all() : Frame{}), where);
         QVERIFY2(o.fontFamily == "Arial" && o.fontPixelSize == 13 && !o.bold && !o.italic, where);
         QVERIFY2(o.color == QColor(Qt::black) && o.wordWrap, where);
+        // What the program fills shrinks to fit; the printed captions keep their size.
+        QVERIFY2(o.shrinkToFit == e.filled, where);
     }
     // Every filled object is there once; the order of filling is the receipt page's business.
     filled.sort();
@@ -205,16 +209,48 @@ void TestReceiptTemplates::bothHoldTheObjectsTheyFill() {
     }
 }
 
-// Every caption of the shipped templates fits its box at its font: nothing prints cut.
+// Every caption of the shipped templates fits its box at its font, the gaps inside the box
+// included: nothing prints cut.
 void TestReceiptTemplates::captionsFitTheirBoxes() {
     for (const QString& name : shippedTemplateNames()) {
         const Report report = readTemplateFile(shippedFile(name));
+        const FilledObjects filled = filledObjectsFor(name);
         for (const TextObject& o : report.pages.front().objects) {
-            if (o.text.isEmpty() || o.text.contains('\n'))
+            if (std::any_of(filled.begin(), filled.end(),
+                            [&](const FilledObject& f) { return f.name == o.name; }))
                 continue;
-            const QFontMetricsF metrics(objectFont(o));
-            QVERIFY2(metrics.horizontalAdvance(o.text) <= o.width + 0.5,
-                     qPrintable(name + ": " + o.name + " " + o.text));
+            QVERIFY2(textFits(o), qPrintable(name + ": " + o.name + " " + o.text));
+        }
+    }
+}
+
+void TestReceiptTemplates::longFilledTextsFitTheirBoxes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("repeat");
+    for (const char* file : {"mz.fr3", "zy.fr3"}) {
+        QTest::addRow("%s samples", file) << QString::fromLatin1(file) << 1;
+        QTest::addRow("%s long", file) << QString::fromLatin1(file) << 8;
+    }
+}
+
+// Each object the program fills, with its sample and with a text many times as long (a long
+// name, 单位 or 支付方式, the largest amounts), lies inside its box as drawn, and an amount
+// keeps a millimetre from its box's right border.
+void TestReceiptTemplates::longFilledTextsFitTheirBoxes() {
+    QFETCH(QString, file);
+    QFETCH(int, repeat);
+    ReportComponent report;
+    QVERIFY(report.LoadFromFile(shippedFile(file)));
+    const FilledObjects filled = filledObjectsFor(file);
+    for (const auto& [name, sample] : filled) {
+        TextObject* o = report.FindObject(name);
+        QVERIFY2(o, qPrintable(name));
+        o->text = sample.repeated(repeat);
+        QVERIFY2(textFits(*o), qPrintable(file + ": " + name + " " + o->text));
+        if (o->hAlign == HAlign::Right) {
+            const PlacedText placed = placeText(*o);
+            QVERIFY2(placed.area.right() <= o->left + o->width - unitsPerMm + 1e-9,
+                     qPrintable(name));
         }
     }
 }
