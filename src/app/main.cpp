@@ -33,6 +33,10 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QCoreApplication> application =
         app::runsWithoutWindow(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
                                            : std::make_unique<QApplication>(argc, argv);
+    // This computer's own settings (printers, offsets, page set-ups) are kept under this name:
+    // ~/.config/clinic-cashier/clinic-cashier.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("clinic-cashier"));
+    QCoreApplication::setApplicationName(QStringLiteral("clinic-cashier"));
 
     QString error;
     bool helpRequested = false;

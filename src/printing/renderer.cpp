@@ -128,7 +128,8 @@ void drawObject(QPainter& painter, const TextObject& o) {
 
 // Paints every page of a report onto a paged device (a printer or a PDF), each at its own
 // paper size; false when the device cannot be painted on.
-bool paintReport(QPagedPaintDevice& device, const Report& report, int resolution) {
+bool paintReport(QPagedPaintDevice& device, const Report& report, int resolution,
+                 QPointF offsetMm) {
     device.setPageLayout(pageLayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&device))
@@ -141,6 +142,7 @@ bool paintReport(QPagedPaintDevice& device, const Report& report, int resolution
         }
         painter.save();
         painter.scale(scale, scale);
+        painter.translate(offsetMm * unitsPerMm);
         drawPage(painter, report.pages[i]);
         painter.restore();
     }
@@ -257,7 +259,7 @@ RadicalReadings radicalReadingsOf(const Report& report) {
     return readings;
 }
 
-void exportPdf(const Report& report, const QString& path) {
+void exportPdf(const Report& report, const QString& path, QPointF offsetMm) {
     // An empty report still gives a file: one blank page of a new report's size.
     const Report printed = report.pages.empty() ? Report::blank() : report;
     QBuffer buffer;
@@ -266,7 +268,7 @@ void exportPdf(const Report& report, const QString& path) {
         QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("门诊住院收费系统"));
-        if (!paintReport(writer, printed, writer.resolution()))
+        if (!paintReport(writer, printed, writer.resolution(), offsetMm))
             throw TemplateError(QStringLiteral("%1 无法写入").arg(path));
     }
     QSaveFile file(path);
@@ -276,11 +278,11 @@ void exportPdf(const Report& report, const QString& path) {
         throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
 }
 
-void printReport(const Report& report, QPrinter& printer) {
+void printReport(const Report& report, QPrinter& printer, QPointF offsetMm) {
     if (report.pages.empty())
         return;
     printer.setFullPage(true);
-    if (!paintReport(printer, report, printer.resolution()))
+    if (!paintReport(printer, report, printer.resolution(), offsetMm))
         throw std::runtime_error("打印机无法打开");
     // Printed to a PDF file (the print dialog's "print to file"): its text reads back too.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPageLayout>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -49,10 +50,11 @@ QHash<char32_t, char32_t> radicalReadingsOf(const Report& report);
 
 // Every page of the report as one PDF page each, at its own paper size. Throws TemplateError
 // when the file cannot be written.
-void exportPdf(const Report& report, const QString& path);
+// Everything printed is shifted right and down by `offsetMm` (a desk's offset for its forms).
+void exportPdf(const Report& report, const QString& path, QPointF offsetMm = QPointF());
 
 // Sends every page of the report to the printer, each at its own paper size.
-void printReport(const Report& report, QPrinter& printer);
+void printReport(const Report& report, QPrinter& printer, QPointF offsetMm = QPointF());
 
 // One page as an image at the given resolution (dots per inch), white background.
 QImage renderPageImage(const ReportPage& page, double dpi);

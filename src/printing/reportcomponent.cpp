@@ -11,6 +11,7 @@ namespace printing {
 bool ReportComponent::LoadFromFile(const QString& fileName) {
     m_report = Report();
     m_fileName.clear();
+    m_documentName.clear();
     if (!QFileInfo(fileName).isFile())
         return false;
     m_report = readTemplateFile(fileName);
@@ -31,7 +32,7 @@ void ReportComponent::DesignReport(const FilledObjects& filled) {
 }
 
 void ReportComponent::ShowReport() {
-    ReportPreview preview(m_report);
+    ReportPreview preview(m_report, nullptr, QFileInfo(m_fileName).fileName(), m_documentName);
     preview.exec();
 }
 

@@ -30,6 +30,9 @@ public:
     // program fills in this kind of template. Does nothing while a designer is open.
     void DesignReport(const FilledObjects& filled);
 
+    // How the preview names the print job and the PDF it proposes; LoadFromFile clears it.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+
     const Report& report() const { return m_report; }
     Report& report() { return m_report; }
     const QString& fileName() const { return m_fileName; }
@@ -37,6 +40,7 @@ public:
 private:
     Report m_report;
     QString m_fileName;
+    QString m_documentName;
 };
 
 } // namespace printing

@@ -6,7 +6,9 @@
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,13 +18,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace printing {
 
-ReportPreview::ReportPreview(Report prepared, QWidget* parent)
-    : QDialog(parent), m_report(std::move(prepared)) {
+ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& templateName,
+                             const QString& documentName)
+    : QDialog(parent), m_designed(std::move(prepared)), m_templateName(templateName),
+      m_documentName(documentName), m_desk(loadDeskPrintSettings(templateName)) {
+    m_report = withDeskPageSetup(m_designed, m_desk);
     setObjectName(QStringLiteral("frxPreview"));
     setWindowTitle(QStringLiteral("预览"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -100,8 +106,18 @@ void ReportPreview::setZoom(double zoom) {
 void ReportPreview::zoomToWidth() {
     if (m_report.pages.empty())
         return;
-    const double available = m_scroll->viewport()->width() - 24;
-    setZoom(available / sheetSizeUnits(m_report.pages[std::size_t(m_page)]).width());
+    // The whole page width in the viewport, less the vertical scroll bar where the page at
+    // that zoom is taller than the viewport: no horizontal scroll bar either way.
+    const QSize room = m_scroll->maximumViewportSize();
+    const QSizeF sheet = sheetSizeUnits(m_report.pages[std::size_t(m_page)]);
+    const int around = m_view->sizeHint().width() - qCeil(sheet.width() * zoom());
+    auto fitting = [&](int width) { return std::floor(100.0 * (width - around) / sheet.width()); };
+    double percent = fitting(room.width());
+    if (sheet.height() * percent / 100 + around > room.height())
+        percent = fitting(room.width() -
+                          m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                         m_scroll->verticalScrollBar()));
+    setZoom(std::max(percent, 10.0) / 100.0);
 }
 
 void ReportPreview::refresh() {
@@ -116,34 +132,56 @@ void ReportPreview::print() {
     if (m_report.pages.empty())
         return;
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_desk.printerName.isEmpty())
+        printer.setPrinterName(m_desk.printerName);
     printer.setCopyCount(1);
-    printer.setDocName(windowTitle());
+    printer.setDocName(m_documentName.isEmpty() ? windowTitle() : m_documentName);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printReport(m_report, printer);
+    printReport(m_report, printer, m_desk.offsetMm);
+}
+
+QString ReportPreview::proposedPdfPath() const {
+    QString name = m_documentName.isEmpty() ? QStringLiteral("报表") : m_documentName;
+    // Characters a file name cannot hold on the desks' systems become '_'.
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return QDir(lastPdfFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void ReportPreview::exportToPdf() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), QString(),
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), proposedPdfPath(),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    exportPdf(m_report, path);
+    exportPdf(m_report, path, m_desk.offsetMm);
+    rememberPdfFolder(QFileInfo(path).absolutePath());
 }
 
 void ReportPreview::editPageSetup() {
     if (m_report.pages.empty())
         return;
-    ReportPage& page = m_report.pages[std::size_t(m_page)];
-    PageSetupDialog dialog(page, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        page = dialog.result(page);
-        refresh();
+    const std::size_t index = std::size_t(m_page);
+    ReportPage& page = m_report.pages[index];
+    const bool kept = !m_templateName.isEmpty();
+    PageSetupDialog dialog(page, kept ? &m_desk : nullptr, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    page = dialog.result(page);
+    if (kept) {
+        const ReportPage& designed = m_designed.pages[index];
+        m_desk = dialog.deskResult(m_desk);
+        m_desk.designedPage = pageSetupOf(designed);
+        m_desk.page =
+            samePageSetup(page, designed) ? std::nullopt : std::optional(pageSetupOf(page));
+        saveDeskPrintSettings(m_templateName, m_desk);
     }
+    refresh();
 }
 
 } // namespace printing

@@ -9,11 +9,19 @@ bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& k
     return prepareTemplate(report, QString::fromLatin1(kind.templateFile), kind.templateObjects());
 }
 
+QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values, bool reprint) {
+    QString name = QString::fromUtf8(kind.name) + QStringLiteral("收据");
+    if (const ReceiptField* number = kind.byRole(FieldRole::Number))
+        name += QLatin1Char('-') + values.value(kind.indexOf(*number)).trimmed();
+    return reprint ? name + QLatin1Char('-') + reprintMark : name;
+}
+
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
                  const ReceiptValues& values, bool reprint) {
     std::vector<Fill> fills = templateFills(kind, values);
     fills.emplace_back(reprintObject, reprint ? reprintMark : QString());
     fillTemplate(report, fills);
+    report.setDocumentName(receiptDocumentName(kind, values, reprint));
     report.ShowReport();
 }
 

@@ -17,6 +17,10 @@ inline const QString reprintMark = QStringLiteral("补打");
 // the print fills; shows the message and returns false when it does not.
 bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& kind);
 
+// How the preview names a receipt's print job and PDF: "住院收据-0000000042", a reprint
+// "住院收据-0000000042-补打".
+QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values, bool reprint);
+
 // Fills the loaded template with the receipt (and the reprint mark on a reprint) and shows
 // the preview; returns when it is closed.
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,

@@ -121,6 +121,10 @@ void DayReportPage::btnrjprintClick() {
         return;
     receipts::fillTemplate(m_printer,
                            receipts::dayReportFills(m_report, QDateTime::currentDateTime()));
+    const QString from = m_from->date().toString(Qt::ISODate);
+    const QString to = m_to->date().toString(Qt::ISODate);
+    m_printer.setDocumentName(from == to ? QStringLiteral("收费日结-%1").arg(from)
+                                         : QStringLiteral("收费日结-%1至%2").arg(from, to));
     m_printer.ShowReport();
 }
 
