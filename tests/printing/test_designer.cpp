@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -69,6 +70,7 @@ private slots:
     void arrowKeysMoveOneStep();
     void doubleClickEditsTextInPlace();
     void duplicateNameIsRefused();
+    void shrinkToFitIsAPropertyOfTheObject();
     void saveWritesTheFileAndClosingAsks();
     void closingWithChangesCanBeCancelled();
     void missingNamesAreShown();
@@ -201,6 +203,29 @@ void TestDesigner::duplicateNameIsRefused() {
     emit name->editingFinished();
     QCOMPARE(designer.document().page().objects[1].name, QStringLiteral("edtzyts"));
     designer.document().markSaved();
+}
+
+// "缩小适应" shows the selected object's setting, changes it as one undoable step and is saved
+// with the template.
+void TestDesigner::shrinkToFitIsAPropertyOfTheObject() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mz.fr3");
+    writeTemplateFile(oneObject(), path);
+    TemplateDesigner designer(readTemplateFile(path), path, {});
+    designer.show();
+    auto* shrink = designer.findChild<QCheckBox*>("propShrink");
+    QVERIFY(shrink);
+    QVERIFY(!shrink->isEnabled());
+    designer.document().select({0});
+    QVERIFY(shrink->isEnabled() && !shrink->isChecked());
+    shrink->click();
+    QVERIFY(designer.document().page().objects.front().shrinkToFit);
+    designer.findChild<QAction*>("actUndo")->trigger();
+    QVERIFY(!designer.document().page().objects.front().shrinkToFit);
+    QVERIFY(!shrink->isChecked());
+    shrink->click();
+    designer.findChild<QAction*>("actSave")->trigger();
+    QVERIFY(readTemplateFile(path).pages.front().objects.front().shrinkToFit);
 }
 
 void TestDesigner::saveWritesTheFileAndClosingAsks() {
