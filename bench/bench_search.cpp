@@ -1,7 +1,9 @@
 // Measures the receipt searches on stores of 10,000, 100,000 and 1,000,000 receipts of each
 // kind: time to the first rows with the exact count, time to the full result, and memory, for
-// the empty filter and for a name filter; beside them the time SQLite itself needs to step the
-// same statement to its end and to count its rows. Prints a table.
+// the empty filter and for a name filter; beside them the floors: the time SQLite itself (its
+// C interface, no Qt) needs to step the same statement to its end and to count its rows
+// without the final ORDER BY, and the size of the values it hands out. Prints a table with
+// each figure's ratio to its floor.
 //
 //   build/bench/bench_search [largest-size]
 #include "receipts/receiptkinds.h"
@@ -17,10 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -121,29 +125,61 @@ void fillStore(const QString& path, int outpatients, int inpatients) {
 }
 
 struct Figures {
-    double firstMs, fullMs, stepMs, countMs, rowStoreMb, rssMb;
+    double firstMs, fullMs, stepMs, countMs, rowStoreMb, nativeMb, rssMb;
     qint64 rows;
 };
 
-Figures measure(store::ReceiptConnection& con, const QString& statement,
+// The statement without its final ORDER BY: what the count of the first screen runs.
+QString withoutFinalOrder(QString statement) {
+    static const QRegularExpression finalOrder(QStringLiteral(R"(\s+order\s+by\s+[^()]*$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return statement.remove(finalOrder);
+}
+
+// SQLite alone, through its own interface (no Qt): the time to step the statement to its
+// end reading no value, the size of its values as SQLite hands them out (a text or an integer
+// as its text's bytes, a real as its eight bytes), and the time to count its rows.
+void sqliteFloor(const QString& path, const QString& statement, Figures& figures) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto prepare = [&](const QString& text) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &s, nullptr);
+        return s;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* step = prepare(statement);
+    while (sqlite3_step(step) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(step);
+    figures.stepMs = clock.nsecsElapsed() / 1e6;
+
+    sqlite3_stmt* values = prepare(statement);
+    double bytes = 0;
+    const int columns = sqlite3_column_count(values);
+    while (sqlite3_step(values) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c) {
+            const int type = sqlite3_column_type(values, c);
+            bytes += type == SQLITE_FLOAT  ? 8
+                     : type == SQLITE_NULL ? 0
+                                           : sqlite3_column_bytes(values, c);
+        }
+    sqlite3_finalize(values);
+    figures.nativeMb = bytes / (1024.0 * 1024.0);
+
+    clock.restart();
+    sqlite3_stmt* count = prepare("select count(*) from (" + withoutFinalOrder(statement) + ")");
+    sqlite3_step(count);
+    sqlite3_finalize(count);
+    figures.countMs = clock.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+}
+
+Figures measure(const QString& path, store::ReceiptConnection& con, const QString& statement,
                 const QList<records::GridColumn>& columns) {
     Figures figures{};
-    {
-        // SQLite alone: step the statement to its end, and count its rows.
-        QElapsedTimer clock;
-        clock.start();
-        QSqlQuery raw(con.database());
-        raw.setForwardOnly(true);
-        raw.exec(statement);
-        while (raw.next()) {
-        }
-        figures.stepMs = clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        QSqlQuery count(con.database());
-        count.exec("select count(*) from (" + statement + ")");
-        count.next();
-        figures.countMs = clock.nsecsElapsed() / 1e6;
-    }
+    sqliteFloor(path, statement, figures);
 
     const double rssBefore = memoryMb("VmRSS:");
     store::StoreQuery query("adomz", &con);
@@ -172,8 +208,9 @@ int main(int argc, char* argv[]) {
     const int largest = argc > 1 ? QString(argv[1]).toInt() : 1000000;
     QTemporaryDir dir;
 
-    std::printf("%-9s %-10s %-6s %9s %10s %10s %11s %11s %10s %9s\n", "receipts", "kind", "filter",
-                "rows", "first ms", "full ms", "sqlite step", "sqlite count", "rows MB", "RSS MB");
+    std::printf("%-9s %-10s %-6s %9s %9s %9s %6s %9s %9s %6s %8s %9s %6s %7s\n", "receipts", "kind",
+                "filter", "rows", "first ms", "count ms", "ratio", "full ms", "step ms", "ratio",
+                "rows MB", "native MB", "ratio", "RSS MB");
     for (int size : {10000, 100000, 1000000}) {
         if (size > largest)
             break;
@@ -210,10 +247,12 @@ int main(int argc, char* argv[]) {
              records::gridColumns(receipts::inpatientKind())},
         };
         for (const Case& c : cases) {
-            const Figures f = measure(con, c.statement, c.columns);
-            std::printf("%-9d %-10s %-6s %9lld %10.1f %10.1f %11.1f %11.1f %10.1f %9.1f\n", size,
-                        c.kind, c.filter, f.rows, f.firstMs, f.fullMs, f.stepMs, f.countMs,
-                        f.rowStoreMb, f.rssMb);
+            const Figures f = measure(path, con, c.statement, c.columns);
+            std::printf("%-9d %-10s %-6s %9lld %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %8.1f %9.1f "
+                        "%6.2f %7.1f\n",
+                        size, c.kind, c.filter, f.rows, f.firstMs, f.countMs, f.firstMs / f.countMs,
+                        f.fullMs, f.stepMs, f.fullMs / f.stepMs, f.rowStoreMb, f.nativeMb,
+                        f.rowStoreMb / f.nativeMb, f.rssMb);
             std::fflush(stdout);
         }
     }

@@ -141,6 +141,7 @@ public:
             const int size = null ? 0 : sqlite3_column_bytes(m_statement, c);
             rows.appendValue(text, std::size_t(size), null);
         }
+        rows.endRow();
         m_state = step();
         return true;
     }
@@ -205,6 +206,7 @@ public:
             rows.appendValue(null ? nullptr : PQgetvalue(m_result, m_row, c),
                              null ? 0 : std::size_t(PQgetlength(m_result, m_row, c)), null);
         }
+        rows.endRow();
         ++m_row;
         return true;
     }

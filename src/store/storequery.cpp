@@ -92,6 +92,8 @@ void StoreQuery::fetchFirstRows() {
     // More rows follow. The count runs while the statement is pending, on the same snapshot
     // of the store; a query that goes uncounted learns its count at the end.
     m_count = m_counted ? countRows() : -1;
+    if (m_count > 0)
+        m_rows.reserveRows(m_count);
     m_stepTimer.start();
 }
 
@@ -159,6 +161,7 @@ void StoreQuery::endFetch() {
         m_connection->unregisterPendingRead(this);
     if (!wasPending)
         return;
+    m_rows.finish();
     // A fetch that failed part way (the store went away) leaves fewer rows than counted.
     if (m_rows.rowCount() != m_count) {
         m_count = m_rows.rowCount();
