@@ -6,7 +6,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace printing {
 
@@ -383,7 +386,44 @@ QByteArray serializeTemplate(const Report& report) {
     return xml;
 }
 
-Report readTemplateFile(const QString& path) {
+namespace {
+
+// What tells one state of a template file from another: its identity, size and the times
+// of its last change, in nanoseconds. A save through a temporary file gives the name a new
+// file, so even a save of the same size within one clock tick is seen.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> fileState(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileState{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// The templates read lately, by path, each with the state of its file when it was read.
+struct CachedTemplate {
+    QString path;
+    FileState state;
+    Report report;
+};
+constexpr std::size_t cachedTemplates = 8;
+std::mutex cacheLock;
+std::deque<CachedTemplate> cache;
+
+void forget(const QString& path) {
+    std::erase_if(cache, [&](const CachedTemplate& c) { return c.path == path; });
+}
+
+Report readAndParse(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("%1 无法读取：%2").arg(path, file.errorString()));
@@ -395,7 +435,33 @@ Report readTemplateFile(const QString& path) {
     return parseTemplate(file.readAll(), path);
 }
 
+} // namespace
+
+Report readTemplateFile(const QString& path) {
+    const std::optional<FileState> before = fileState(path);
+    if (before) {
+        const std::lock_guard lock(cacheLock);
+        for (const CachedTemplate& c : cache)
+            if (c.path == path && c.state == *before)
+                return c.report;
+    }
+    Report report = readAndParse(path);
+    // Kept only when the file is still as it was before the read.
+    if (before && fileState(path) == before) {
+        const std::lock_guard lock(cacheLock);
+        forget(path);
+        cache.push_front({path, *before, report});
+        if (cache.size() > cachedTemplates)
+            cache.pop_back();
+    }
+    return report;
+}
+
 void writeTemplateFile(const Report& report, const QString& path) {
+    {
+        const std::lock_guard lock(cacheLock);
+        forget(path);
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));

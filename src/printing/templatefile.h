@@ -27,6 +27,8 @@ inline constexpr int maximumTemplateObjects = 10000;
 Report parseTemplate(const QByteArray& xml, const QString& source);
 QByteArray serializeTemplate(const Report& report);
 
+// A file read before and unchanged since (same file, size and change times) is not parsed
+// again: its report is reused.
 Report readTemplateFile(const QString& path);
 // Writes through a temporary file, so a failed save never leaves half a template.
 void writeTemplateFile(const Report& report, const QString& path);

@@ -76,6 +76,7 @@ private slots:
     void damagedFilesAreRefused();
     void mutatedFilesNeverCrash();
     void saveToMissingFolderIsAnError();
+    void changedFileIsReadAgain();
 };
 
 void TestTemplateFile::roundTripKeepsModelAndBytes() {
@@ -286,6 +287,40 @@ void TestTemplateFile::saveToMissingFolderIsAnError() {
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(TemplateError,
                              writeTemplateFile(sampleReport(), dir.filePath("no/such/dir.fr3")));
+}
+
+// A file read once is read again whenever it changed since: written in place with a text of
+// the same length (same size, same file), replaced by a designer's save, or damaged.
+void TestTemplateFile::changedFileIsReadAgain() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mz.fr3");
+    Report report = sampleReport();
+    report.findObject("edtno")->text = QStringLiteral("NO");
+    writeTemplateFile(report, path);
+    QCOMPARE(readTemplateFile(path), report);
+    QCOMPARE(readTemplateFile(path), report);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray before = serializeTemplate(report);
+    QCOMPARE(bytes, before);
+    const qsizetype at = bytes.indexOf(">NO<");
+    QVERIFY(at > 0);
+    bytes[at + 1] = 'X';
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(readTemplateFile(path).findObject("edtno")->text, QStringLiteral("XO"));
+
+    report.findObject("edtno")->text = QStringLiteral("AB");
+    writeTemplateFile(report, path);
+    QCOMPARE(readTemplateFile(path).findObject("edtno")->text, QStringLiteral("AB"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.left(bytes.size() / 2));
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(TemplateError, readTemplateFile(path));
 }
 
 QTEST_GUILESS_MAIN(TestTemplateFile)
