@@ -80,23 +80,27 @@ QSizeF naturalSize(const QFontMetricsF& metrics, const QString& text, int pixelS
     return {width, inkHeight(metrics, lines.size(), pixelSize)};
 }
 
+// The sides of a frame as plain strokes: each line reaches half the line width past its ends
+// so that the corners close, as a square cap would, but with a flat cap, which a PDF keeps as
+// one stroke instead of an outline to fill.
 void drawFrame(QPainter& painter, const TextObject& o) {
     const QRectF box(o.left, o.top, o.width, o.height);
+    const double half = o.frame.width / 2;
     QPen pen(Qt::black);
     pen.setWidthF(o.frame.width);
-    pen.setCapStyle(Qt::SquareCap);
+    pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     QLineF lines[4];
     int count = 0;
     if (o.frame.left)
-        lines[count++] = QLineF(box.topLeft(), box.bottomLeft());
+        lines[count++] = QLineF(box.left(), box.top() - half, box.left(), box.bottom() + half);
     if (o.frame.top)
-        lines[count++] = QLineF(box.topLeft(), box.topRight());
+        lines[count++] = QLineF(box.left() - half, box.top(), box.right() + half, box.top());
     if (o.frame.right)
-        lines[count++] = QLineF(box.topRight(), box.bottomRight());
+        lines[count++] = QLineF(box.right(), box.top() - half, box.right(), box.bottom() + half);
     if (o.frame.bottom)
-        lines[count++] = QLineF(box.bottomLeft(), box.bottomRight());
+        lines[count++] = QLineF(box.left() - half, box.bottom(), box.right() + half, box.bottom());
     painter.drawLines(lines, count);
 }
 
@@ -109,6 +113,7 @@ void drawObject(QPainter& painter, const TextObject& o) {
             painter.setClipRect(QRectF(o.left, o.top, o.width, o.height), Qt::IntersectClip);
         painter.setFont(placed.font);
         painter.setPen(o.color);
+        const int flags = placed.flags | Qt::TextDontClip;
         if (placed.scale != 1.0) {
             painter.translate(placed.area.topLeft());
             painter.scale(placed.scale, placed.scale);

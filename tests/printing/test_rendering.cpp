@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -57,6 +58,7 @@ private slots:
     void textMapRewrite();
     void textMapRewriteKeepsOffsets();
     void framesAndTextLandInTheirBoxes();
+    void pdfFramesAreStrokesAndFittingTextIsNotClipped();
     void previewIsModalMaximizedAtFullSize();
 
 private:
@@ -197,6 +199,52 @@ void TestRendering::framesAndTextLandInTheirBoxes() {
     // Wrapped text is clipped to its box: nothing below or right of it.
     QCOMPARE(inkIn(image, QRect(box.left(), box.bottom() + 3, 100, 40)), 0);
     QCOMPARE(inkIn(image, QRect(box.right() + 3, box.top(), 60, 30)), 0);
+}
+
+// The page content of a PDF as Qt writes it (its streams are deflated).
+QByteArray pdfContent(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray pdf = file.readAll();
+    QByteArray content;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        at += 7;
+        const QByteArray raw = pdf.mid(at, pdf.indexOf("endstream", at) - at);
+        // qUncompress wants the zlib stream behind a big-endian size hint.
+        const QByteArray inflated = qUncompress(QByteArray("\x00\x10\x00\x00", 4) + raw);
+        if (inflated.contains(" Tf"))
+            content += inflated;
+    }
+    return content;
+}
+
+// A frame is drawn as strokes (one path per object, corners closed) rather than as outlines
+// to fill, and a text that fits its box is drawn without a clip; one that does not fit is
+// clipped to its box.
+void TestRendering::pdfFramesAreStrokesAndFittingTextIsNotClipped() {
+    ReportPage page;
+    TextObject fits;
+    fits.name = "fits";
+    fits.width = 200;
+    fits.height = 30;
+    fits.text = QStringLiteral("住院日期");
+    fits.frame = Frame::all();
+    page.objects.push_back(fits);
+    Report report;
+    report.pages.push_back(page);
+    const QString pdf = m_dir.filePath("frames.pdf");
+    exportPdf(report, pdf);
+    QByteArray content = pdfContent(pdf);
+    QVERIFY(!content.isEmpty());
+    QVERIFY(content.contains(" S\n") || content.contains("\nS\n"));
+    QVERIFY(!content.contains("\nf\n") && !content.contains(" f\n"));
+    QVERIFY(!content.contains("W n") && !content.contains("W* n"));
+
+    report.pages[0].objects[0].text = QStringLiteral("结算").repeated(40);
+    report.pages[0].objects[0].wordWrap = false;
+    exportPdf(report, pdf);
+    content = pdfContent(pdf);
+    QVERIFY(content.contains("W n") || content.contains("W* n"));
 }
 
 void TestRendering::previewIsModalMaximizedAtFullSize() {
