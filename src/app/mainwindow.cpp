@@ -17,7 +17,9 @@
 #include "widgets/dialogs.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
+#include "widgets/lazypage.h"
 #include "widgets/page.h"
+#include "widgets/pagetabs.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -91,43 +93,8 @@ QList<receipts::ReceiptPage*> TfrmMain::receiptPages() const {
 }
 
 void TfrmMain::buildPages() {
-    m_pgc1 = new QTabWidget(this);
-    m_pgc1->setObjectName(QStringLiteral("pgc1"));
-    m_pgc1->setFont(widgets::uiFont(19));
-    m_pgc1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    m_pgc1->setUsesScrollButtons(true);
-    m_pgc1->setElideMode(Qt::ElideNone);
-
-    m_ts1 = new receipts::OutpatientPage(*this);
-    m_ts2 = new receipts::InpatientPage(*this);
-    // A search ignores its result: a failure leaves the grid empty and says nothing.
-    const auto runSearch = [this](const QString& sql, store::StoreQuery* query) {
-        RunSql(sql, false, query);
-    };
-    m_ts3 = new records::SearchPage(records::SearchPageLayout::outpatient(),
-                                    {m_adomz, m_adomzKeys, runSearch, m_con1.get(), &m_frxReport1});
-    m_ts4 = new records::SearchPage(records::SearchPageLayout::inpatient(),
-                                    {m_adozy, m_adozyKeys, runSearch, m_con1.get(), &m_frxReport1});
-    m_ts5 = new records::SettingsPage(*m_con1);
-    // A restored store counts on: each receipt page proposes the restored next number.
-    connect(m_ts5, &records::SettingsPage::storeRestored, this, widgets::guard([this] {
-                for (receipts::ReceiptPage* page : receiptPages())
-                    page->proposeNumber(GetNextNumber(page->kind().itype));
-            }));
-    connect(m_ts5->btnReport(), &QPushButton::clicked, this,
-            widgets::guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
-    connect(m_ts5->btnReportZY(), &QPushButton::clicked, this,
-            widgets::guard([this] { designTemplate(QStringLiteral("zy.fr3")); }));
-    connect(m_ts5->btnReportRJ(), &QPushButton::clicked, this,
-            widgets::guard([this] { designTemplate(receipts::dayReportTemplate); }));
-    m_ts6 = new records::DayReportPage(*m_con1, m_frxReport1);
-    m_pgc1->addTab(m_ts1, QStringLiteral("门诊医药费收据"));
-    m_pgc1->addTab(m_ts2, QStringLiteral("住院费用收据"));
-    m_pgc1->addTab(m_ts3, QStringLiteral("门诊医药费收据查询"));
-    m_pgc1->addTab(m_ts4, QStringLiteral("住院费用收据查询"));
-    m_pgc1->addTab(m_ts5, QStringLiteral("系统设置"));
-    m_pgc1->addTab(m_ts6, QStringLiteral("收费日结"));
-    m_pgc1->setCurrentWidget(m_ts1);
+    // The frame first, the pages into it: nothing built is moved into another parent later,
+    // which would have every widget below it restyled.
     // A window smaller than designed (a laptop's screen, a large scale factor) scrolls the
     // pages rather than cutting the receipts; a larger one lets them grow.
     auto* scroll = new QScrollArea(this);
@@ -135,15 +102,65 @@ void TfrmMain::buildPages() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from the last control to the tabs
+    setCentralWidget(scroll);
+    m_pgc1 = new widgets::PageTabs(30);
+    m_pgc1->setObjectName(QStringLiteral("pgc1"));
+    m_pgc1->setFont(widgets::uiFont(19));
+    m_pgc1->setUsesScrollButtons(true);
+    m_pgc1->setElideMode(Qt::ElideNone);
     m_pgc1->setMinimumSize(designedWidth, designedHeight - statusHeight);
     scroll->setWidget(m_pgc1);
-    setCentralWidget(scroll);
+
+    // The two receipt pages are built at once; the others when first opened.
+    m_ts1 = new receipts::OutpatientPage(*this);
+    m_pgc1->addTab(m_ts1, QStringLiteral("门诊医药费收据"));
+    m_ts2 = new receipts::InpatientPage(*this);
+    m_pgc1->addTab(m_ts2, QStringLiteral("住院费用收据"));
+    // A search ignores its result: a failure leaves the grid empty and says nothing.
+    const auto runSearch = [this](const QString& sql, store::StoreQuery* query) {
+        RunSql(sql, false, query);
+    };
+    m_ts3 = new widgets::LazyPage(QStringLiteral("ts3"), [this, runSearch] {
+        return new records::SearchPage(
+            records::SearchPageLayout::outpatient(),
+            {m_adomz, m_adomzKeys, runSearch, m_con1.get(), &m_frxReport1});
+    });
+    m_pgc1->addTab(m_ts3, QStringLiteral("门诊医药费收据查询"));
+    m_ts4 = new widgets::LazyPage(QStringLiteral("ts4"), [this, runSearch] {
+        return new records::SearchPage(
+            records::SearchPageLayout::inpatient(),
+            {m_adozy, m_adozyKeys, runSearch, m_con1.get(), &m_frxReport1});
+    });
+    m_pgc1->addTab(m_ts4, QStringLiteral("住院费用收据查询"));
+    m_ts5 = new widgets::LazyPage(QStringLiteral("ts5"), [this] { return buildSettingsPage(); });
+    m_pgc1->addTab(m_ts5, QStringLiteral("系统设置"));
+    m_ts6 = new widgets::LazyPage(QStringLiteral("ts6"), [this] {
+        return new records::DayReportPage(*m_con1, m_frxReport1);
+    });
+    m_pgc1->addTab(m_ts6, QStringLiteral("收费日结"));
+    m_pgc1->setCurrentWidget(m_ts1);
 
     connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
     connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
     for (receipts::ReceiptPage* page : receiptPages())
         connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
                 widgets::guard([this] { ResetForNextReceipt(); }));
+}
+
+QWidget* TfrmMain::buildSettingsPage() {
+    auto* settings = new records::SettingsPage(*m_con1);
+    // A restored store counts on: each receipt page proposes the restored next number.
+    connect(settings, &records::SettingsPage::storeRestored, this, widgets::guard([this] {
+                for (receipts::ReceiptPage* page : receiptPages())
+                    page->proposeNumber(GetNextNumber(page->kind().itype));
+            }));
+    connect(settings->btnReport(), &QPushButton::clicked, this,
+            widgets::guard([this] { designTemplate(QStringLiteral("mz.fr3")); }));
+    connect(settings->btnReportZY(), &QPushButton::clicked, this,
+            widgets::guard([this] { designTemplate(QStringLiteral("zy.fr3")); }));
+    connect(settings->btnReportRJ(), &QPushButton::clicked, this,
+            widgets::guard([this] { designTemplate(receipts::dayReportTemplate); }));
+    return settings;
 }
 
 void TfrmMain::buildStatusBar() {
@@ -169,8 +186,10 @@ void TfrmMain::ResetForNextReceipt() {
     // recomputation at once, as typing would.
     m_ts1->resetForNextReceipt();
     m_ts2->resetForNextReceipt();
-    m_ts3->clearFilters();
-    m_ts4->clearFilters();
+    // A search page not opened yet has no filters to clear.
+    for (widgets::LazyPage* search : {m_ts3, m_ts4})
+        if (search->isBuilt())
+            static_cast<records::SearchPage*>(search->page())->clearFilters();
     for (receipts::ReceiptPage* page : receiptPages())
         page->proposeNumber(GetNextNumber(page->kind().itype));
 }

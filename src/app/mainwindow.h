@@ -24,11 +24,9 @@ class OutpatientPage;
 class InpatientPage;
 } // namespace receipts
 
-namespace records {
-class SearchPage;
-class SettingsPage;
-class DayReportPage;
-} // namespace records
+namespace widgets {
+class LazyPage;
+} // namespace widgets
 
 namespace app {
 
@@ -77,6 +75,7 @@ protected:
 
 private:
     void buildPages();
+    QWidget* buildSettingsPage();
     void buildStatusBar();
     void openStore();
     QList<receipts::ReceiptPage*> receiptPages() const;
@@ -89,10 +88,11 @@ private:
     QTabWidget* m_pgc1 = nullptr;
     receipts::OutpatientPage* m_ts1 = nullptr;
     receipts::InpatientPage* m_ts2 = nullptr;
-    records::SearchPage* m_ts3 = nullptr;
-    records::SearchPage* m_ts4 = nullptr;
-    records::SettingsPage* m_ts5 = nullptr;
-    records::DayReportPage* m_ts6 = nullptr;
+    // The searches, the settings and the day report, built when first opened.
+    widgets::LazyPage* m_ts3 = nullptr;
+    widgets::LazyPage* m_ts4 = nullptr;
+    widgets::LazyPage* m_ts5 = nullptr;
+    widgets::LazyPage* m_ts6 = nullptr;
     QLabel* m_clockPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
     printing::ReportComponent m_frxReport1;

@@ -1,5 +1,7 @@
 #include "store/cursor.h"
 
+#include "store/libpq.h"
+
 #include "store/rowstore.h"
 #include "store/sqlitehandle.h"
 #include "store/storeerror.h"
@@ -9,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -202,9 +203,9 @@ public:
         }
         rows.beginRow();
         for (int c = 0; c < int(m_columns.size()); ++c) {
-            const bool null = PQgetisnull(m_result, m_row, c);
-            rows.appendValue(null ? nullptr : PQgetvalue(m_result, m_row, c),
-                             null ? 0 : std::size_t(PQgetlength(m_result, m_row, c)), null);
+            const bool null = m_pq.getIsNull(m_result, m_row, c);
+            rows.appendValue(null ? nullptr : m_pq.getValue(m_result, m_row, c),
+                             null ? 0 : std::size_t(m_pq.getLength(m_result, m_row, c)), null);
         }
         rows.endRow();
         ++m_row;
@@ -245,10 +246,11 @@ private:
             throw StoreError(QStringLiteral("The server's result cannot be read: %1")
                                  .arg(QString::fromLatin1(handle.typeName())));
         m_result = *static_cast<PGresult* const*>(handle.data());
-        m_inBatch = PQntuples(m_result);
+        m_inBatch = m_pq.tupleCount(m_result);
         m_row = 0;
     }
 
+    const pq::Functions& m_pq = pq::functions();
     QString m_name;
     std::unique_ptr<QSqlQuery> m_batch;
     PGresult* m_result = nullptr; // the batch's, owned by m_batch

@@ -1,5 +1,7 @@
 #include "store/importer.h"
 
+#include "store/libpq.h"
+
 #include "amounts/money.h"
 #include "store/receiptconnection.h"
 #include "store/schema.h"
@@ -14,7 +16,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
@@ -146,38 +147,41 @@ qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
     PGconn* connection = serverHandle(db);
     const QByteArray start =
         QStringLiteral("copy %1(%2) from stdin").arg(QLatin1String(table), list).toUtf8();
-    PGresult* begun = PQexec(connection, start.constData());
-    const bool ready = PQresultStatus(begun) == PGRES_COPY_IN;
-    PQclear(begun);
+    PGresult* begun = pq::functions().exec(connection, start.constData());
+    const bool ready = pq::functions().resultStatus(begun) == PGRES_COPY_IN;
+    pq::functions().clear(begun);
     if (!ready)
-        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
+        throw StoreError(QString::fromUtf8(pq::functions().errorMessage(connection)));
     qint64 rows = 0;
     QByteArray chunk;
-    source.each(QStringLiteral("select %1 from %2 order by rowid").arg(list, QLatin1String(table)),
-                [&](int count, sqlite3_stmt* statement) {
-                    for (int c = 0; c < count; ++c) {
-                        if (c > 0)
-                            chunk += '\t';
-                        appendCopyValue(chunk, statement, c);
-                    }
-                    chunk += '\n';
-                    ++rows;
-                    if (chunk.size() > (1 << 20)) {
-                        if (PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
-                            throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
-                        chunk.clear();
-                    }
-                });
-    if (!chunk.isEmpty() && PQputCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
-        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
-    if (PQputCopyEnd(connection, nullptr) != 1)
-        throw StoreError(QString::fromUtf8(PQerrorMessage(connection)));
-    PGresult* ended = PQgetResult(connection);
-    const bool ok = PQresultStatus(ended) == PGRES_COMMAND_OK;
-    const QString error = QString::fromUtf8(PQresultErrorMessage(ended));
-    PQclear(ended);
-    while (PGresult* rest = PQgetResult(connection))
-        PQclear(rest);
+    source.each(
+        QStringLiteral("select %1 from %2 order by rowid").arg(list, QLatin1String(table)),
+        [&](int count, sqlite3_stmt* statement) {
+            for (int c = 0; c < count; ++c) {
+                if (c > 0)
+                    chunk += '\t';
+                appendCopyValue(chunk, statement, c);
+            }
+            chunk += '\n';
+            ++rows;
+            if (chunk.size() > (1 << 20)) {
+                if (pq::functions().putCopyData(connection, chunk.constData(), int(chunk.size())) !=
+                    1)
+                    throw StoreError(QString::fromUtf8(pq::functions().errorMessage(connection)));
+                chunk.clear();
+            }
+        });
+    if (!chunk.isEmpty() &&
+        pq::functions().putCopyData(connection, chunk.constData(), int(chunk.size())) != 1)
+        throw StoreError(QString::fromUtf8(pq::functions().errorMessage(connection)));
+    if (pq::functions().putCopyEnd(connection, nullptr) != 1)
+        throw StoreError(QString::fromUtf8(pq::functions().errorMessage(connection)));
+    PGresult* ended = pq::functions().getResult(connection);
+    const bool ok = pq::functions().resultStatus(ended) == PGRES_COMMAND_OK;
+    const QString error = QString::fromUtf8(pq::functions().resultErrorMessage(ended));
+    pq::functions().clear(ended);
+    while (PGresult* rest = pq::functions().getResult(connection))
+        pq::functions().clear(rest);
     if (!ok)
         throw StoreError(error);
     return rows;

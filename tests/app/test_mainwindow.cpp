@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -70,6 +71,7 @@ private slots:
     void missingStoreStartsAndRecovers();
     void foreignStoreIsNamedOnce();
     void receiptPanelsStayCentred();
+    void laterPagesAreBuiltWhenFirstOpened();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -356,6 +358,29 @@ void TestMainWindow::receiptPanelsStayCentred() {
         QTRY_COMPARE(page->size(), designed);
         QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
+}
+
+// The searches, the settings and the day report are built the first time they are opened,
+// fill their page and keep what was typed when the cashier comes back.
+void TestMainWindow::laterPagesAreBuiltWhenFirstOpened() {
+    TfrmMain window(StoreLocation::sqliteFile(m_path));
+    showActive(window);
+    auto* pages = child<QTabWidget>(window, "pgc1");
+    for (const char* control : {"dbgrdmz", "dbgrd1", "btndel", "tblrj"})
+        QVERIFY2(!window.findChild<QWidget*>(control), control);
+    const std::pair<int, const char*> built[] = {
+        {2, "dbgrdmz"}, {3, "dbgrd1"}, {4, "btndel"}, {5, "tblrj"}};
+    for (const auto& [index, control] : built) {
+        choosePage(pages, index);
+        auto* widget = window.findChild<QWidget*>(control);
+        QVERIFY2(widget && widget->isVisible(), control);
+        QCOMPARE(pages->widget(index)->layout()->count(), 1);
+    }
+    child<QLineEdit>(window, "EDmzname")->setText(QStringLiteral("张"));
+    choosePage(pages, 0);
+    choosePage(pages, 2);
+    QCOMPARE(lineText(window, "EDmzname"), QStringLiteral("张"));
+    QCOMPARE(window.findChildren<QWidget*>("dbgrdmz").size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

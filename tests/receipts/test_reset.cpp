@@ -39,6 +39,9 @@ void TestReset::resetClearsBothPagesAndFetchesNumbers() {
     for (const char* name : {"dtpzyrq", "dtpcyrq", "dtpjsrq"})
         f.window->findChild<QDateEdit*>(name)->setDate(date);
     f.window->findChild<QDateEdit*>("dtp1")->setDate(date);
+    // The search pages are built when first opened; the cashier types filters into both.
+    f.choosePage(2);
+    f.choosePage(3);
     for (const char* name : {"EDmzname", "EDmzno", "EDzyname", "EDzyno", "EDzyh"})
         f.edit(name)->setText("filter");
     f.choosePage(button == "btn1" ? 0 : 1);
