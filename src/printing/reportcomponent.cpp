@@ -32,8 +32,17 @@ void ReportComponent::DesignReport(const FilledObjects& filled) {
 }
 
 void ReportComponent::ShowReport() {
-    ReportPreview preview(m_report, nullptr, QFileInfo(m_fileName).fileName(), m_documentName);
-    preview.exec();
+    // One preview window serves every print of the component: built once, it opens at once.
+    const QString templateName = QFileInfo(m_fileName).fileName();
+    if (m_preview)
+        m_preview->present(m_report, templateName, m_documentName);
+    else
+        m_preview =
+            std::make_unique<ReportPreview>(m_report, nullptr, templateName, m_documentName);
+    m_preview->exec();
 }
+
+ReportComponent::ReportComponent() = default;
+ReportComponent::~ReportComponent() = default;
 
 } // namespace printing

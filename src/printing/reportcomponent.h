@@ -5,13 +5,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace printing {
 
 // The report component (frxReport1): holds at most one loaded template, lets the program
 // fill its named text objects and shows the filled report in the preview.
+class ReportPreview;
+
 class ReportComponent {
 public:
+    ReportComponent();
+    ~ReportComponent();
+
     // Empties the component, then reads the named file if it exists and remembers its name.
     // A missing file leaves an empty report without a message and returns false. A file that
     // exists but cannot be read throws TemplateError and leaves the component empty.
@@ -41,6 +47,7 @@ private:
     Report m_report;
     QString m_fileName;
     QString m_documentName;
+    std::unique_ptr<ReportPreview> m_preview;
 };
 
 } // namespace printing

@@ -26,9 +26,7 @@ namespace printing {
 
 ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& templateName,
                              const QString& documentName)
-    : QDialog(parent), m_designed(std::move(prepared)), m_templateName(templateName),
-      m_documentName(documentName), m_desk(loadDeskPrintSettings(templateName)) {
-    m_report = withDeskPageSetup(m_designed, m_desk);
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frxPreview"));
     setWindowTitle(QStringLiteral("预览"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -84,6 +82,18 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& te
 
     connect(m_zoomBox, &QSpinBox::valueChanged, this,
             [this](int percent) { widgets::guarded([&] { m_view->setZoom(percent / 100.0); }); });
+    present(std::move(prepared), templateName, documentName);
+}
+
+void ReportPreview::present(Report prepared, const QString& templateName,
+                            const QString& documentName) {
+    m_designed = std::move(prepared);
+    m_templateName = templateName;
+    m_documentName = documentName;
+    m_desk = loadDeskPrintSettings(templateName);
+    m_report = withDeskPageSetup(m_designed, m_desk);
+    m_page = 0;
+    m_zoomBox->setValue(100);
     refresh();
     setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -29,6 +29,10 @@ public:
                            const QString& templateName = QString(),
                            const QString& documentName = QString());
 
+    // Shows another prepared report, as a new preview would: first page, 100 %, maximized.
+    void present(Report prepared, const QString& templateName = QString(),
+                 const QString& documentName = QString());
+
     const Report& prepared() const { return m_report; }
     const DeskPrintSettings& deskSettings() const { return m_desk; }
     // The file the PDF export proposes: the document's name in the folder last exported to.

@@ -31,9 +31,11 @@ QString ModalAnswerer::previewText(const QString& object) const {
 void ModalAnswerer::poll() {
     if (auto* preview = qobject_cast<printing::ReportPreview*>(QApplication::activeModalWidget())) {
         if (preview->isVisible() && !preview->property("answered").toBool()) {
+            // A preview window serves print after print: it is answered each time it shows.
             preview->setProperty("answered", true);
             m_previews.append(preview->prepared());
             preview->reject();
+            preview->setProperty("answered", false);
         }
         return;
     }
