@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
     pages->setCurrentIndex(3);
     QCoreApplication::processEvents();
     window.findChild<QPushButton*>("btnzyquery")->click();
-    const std::vector<double> afterSearch = printReceipts(window, 1);
+    // Prints while the grid is still fetching the search's rows in steps.
+    const std::vector<double> afterSearch = printReceipts(window, 5);
     char what[80];
     std::snprintf(what, sizeof what, "\"是\" to preview after a search of %d receipts", receipts);
     row(what, median(afterSearch), median(quiet));

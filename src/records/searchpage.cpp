@@ -322,6 +322,24 @@ void SearchPage::exportResult() {
     exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"));
 }
 
+// While the page is on screen its rows arrive in steps of 12 ms; while the cashier is on
+// another page (printing a receipt, say) the fetch goes on in steps of 2 ms, so that no
+// question, save or preview waits for a step.
+void SearchPage::showEvent(QShowEvent* event) {
+    widgets::Page::showEvent(event);
+    setFetchSteps(12);
+}
+
+void SearchPage::hideEvent(QHideEvent* event) {
+    widgets::Page::hideEvent(event);
+    setFetchSteps(2);
+}
+
+void SearchPage::setFetchSteps(int milliseconds) {
+    m_services.results->setStepMilliseconds(milliseconds);
+    m_services.keys->setStepMilliseconds(milliseconds);
+}
+
 void SearchPage::resizeEvent(QResizeEvent* event) {
     widgets::Page::resizeEvent(event);
     // "查询" and the actions keep their distance to the right edge; the grid is docked to

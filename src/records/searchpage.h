@@ -103,6 +103,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Tally {
@@ -116,6 +118,8 @@ private:
     void tallyRows(qint64 first, qint64 last);
     void retally();
     void showTotals();
+    // Fetch steps of `milliseconds` for the grid's query and its companion.
+    void setFetchSteps(int milliseconds);
     // The current row's receipt: its row id and number, or -1 after telling the cashier why
     // there is none.
     qint64 currentReceipt(QString* number);

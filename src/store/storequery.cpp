@@ -13,11 +13,6 @@
 
 namespace store {
 
-namespace {
-// How long one step of a fetch in steps may hold the event loop.
-constexpr int stepMilliseconds = 12;
-} // namespace
-
 StoreQuery::StoreQuery(const QString& name, ReceiptConnection* connection, QObject* parent)
     : QObject(parent), m_connection(connection) {
     setObjectName(name);
@@ -142,7 +137,7 @@ void StoreQuery::fetchStep() {
     const qint64 before = m_rows.rowCount();
     bool more = false;
     try {
-        more = fetchRows(-1, stepMilliseconds);
+        more = fetchRows(-1, m_stepMilliseconds);
     } catch (...) {
     }
     if (m_rows.rowCount() > before)

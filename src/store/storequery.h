@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 
 namespace store {
@@ -42,6 +43,9 @@ public:
     void attach(ReceiptConnection* connection) { m_connection = connection; }
 
     void setFetchMode(Fetch mode) { m_mode = mode; }
+    // How long one step of a fetch in steps may hold the event loop (12 ms unless set): short
+    // steps while nobody watches the rows arrive keep every other moment of the desk quick.
+    void setStepMilliseconds(int milliseconds) { m_stepMilliseconds = std::max(1, milliseconds); }
     // A query fetching in steps counts its rows at once unless told not to (a companion of a
     // search whose count is already known); uncounted, rowCount() is -1 until the fetch ends.
     void setCounted(bool counted) { m_counted = counted; }
@@ -114,6 +118,7 @@ private:
 
     ReceiptConnection* m_connection;
     Fetch m_mode = Fetch::All;
+    int m_stepMilliseconds = 12;
     bool m_counted = true;
     QString m_text;
     bool m_open = false;
