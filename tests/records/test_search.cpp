@@ -54,6 +54,7 @@ private slots:
     void enterNeverSearches();
     void filterThatCannotBeQuotedIsNamed();
     void largeResultIsExactWhileFetching();
+    void printDuringAMillionRowFetch();
 };
 
 void TestSearch::statements_data() {
@@ -286,21 +287,55 @@ void TestSearch::largeResultIsExactWhileFetching() {
     QCOMPARE(last.data().toString(), QStringLiteral("0000000001"));
     QCOMPARE(query->fetchedRows(), 20000);
 
-    // A fetch still running when a receipt is stored is completed first.
+    // A receipt stored and a clear while the fetch still runs (the search reads through a
+    // connection of its own, the save does not wait for it) change nothing the grid shows.
     f.click("btnmzquery");
     QVERIFY(query->isFetching());
-
-    // A receipt stored meanwhile, and a clear, change nothing the grid shows.
     f.choosePage(0);
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnPrint");
-    QVERIFY(!query->isFetching());
+    QCOMPARE(f.answerer->previews().size(), 1);
+    QVERIFY(query->isFetching());
     rawExec(f.storePath(), "delete from tmz");
     f.choosePage(2);
+    QTRY_VERIFY(!query->isFetching());
     QCOMPARE(grid->model()->rowCount(), 20000);
     QCOMPARE(query->fetchedRows(), 20000);
     QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("0000020000"));
     QCOMPARE(grid->model()->index(10000, 1).data().toString(), QStringLiteral("N10000"));
+}
+
+// A receipt printed on another page while a search of a million receipts is still fetching
+// is stored and previewed at once; the grid still ends with exactly the million rows of its
+// search, the new receipt not among them.
+void TestSearch::printDuringAMillionRowFetch() {
+    ReceiptFixture f;
+    rawExec(f.storePath(),
+            "with recursive n(i) as (select 1 union all select i+1 from n where "
+            "i<1000000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
+            "'N'||i,'2016-07-06',i from n");
+    rawExec(f.storePath(), "update tnum set num=1000000 where itype=0");
+    f.choosePage(2);
+    f.click("btnmzquery");
+    auto* query = f.window->findChild<store::StoreQuery*>("adomz");
+    auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
+    QCOMPARE(grid->model()->rowCount(), 1000000);
+    QVERIFY(query->isFetching());
+
+    f.choosePage(0);
+    f.edit("edtname")->setText(QStringLiteral("新病人"));
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(f.answerer->previews().size(), 1);
+    QCOMPARE(f.answerer->previewText("EDTNO"), QStringLiteral("0001000001"));
+    QVERIFY(query->isFetching());
+
+    f.choosePage(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!query->isFetching(), 120000);
+    QCOMPARE(query->fetchedRows(), 1000000);
+    QCOMPARE(grid->model()->rowCount(), 1000000);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("0001000000"));
+    QCOMPARE(grid->model()->index(999999, 1).data().toString(), QStringLiteral("N1"));
 }
 
 QTEST_MAIN(TestSearch)
