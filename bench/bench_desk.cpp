@@ -199,7 +199,7 @@ std::pair<std::vector<double>, std::vector<double>> printParts(const QString& fo
 }
 
 void row(const char* what, double ms, double floorMs) {
-    std::printf("%-52s %9.2f %9.2f %7.2f\n", what, ms, floorMs, ms / floorMs);
+    std::printf("%-52s %9.3f %9.3f %7.2f\n", what, ms, floorMs, ms / floorMs);
 }
 
 } // namespace
@@ -223,8 +223,9 @@ int main(int argc, char** argv) {
         floor = printFloor(folder.path(), repeats);
         row("\"是\" to preview, empty store", median(emptyStore), median(floor));
         const auto [saves, previews] = printParts(folder.path(), repeats);
-        std::printf("  of which the store's save %.2f ms, the preview opened and shown %.2f ms\n",
-                    median(saves), median(previews));
+        std::printf(
+            "  of which the store's save %.2f ms, a new preview window built and shown %.2f ms\n",
+            median(saves), median(previews));
         row("keystroke in an amount field to the totals", median(keystrokes(window, 200)),
             median(bareKeystrokes(200)));
     }
