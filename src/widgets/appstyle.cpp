@@ -1,11 +1,12 @@
 #include "widgets/appstyle.h"
 
+#include "widgets/amethyststyle.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
-#include <QStyleFactory>
+#include <QStyle>
+#include <algorithm>
 #include <array>
 
 namespace widgets {
@@ -14,37 +15,35 @@ namespace {
 
 struct StyleEntry {
     const char* name;
-    const char* resource;
+    QStyle* (*make)();
 };
 
-constexpr std::array<StyleEntry, 1> carriedStyles{{
-    {"Amethyst Kamri", ":/styles/amethyst-kamri.qss"},
+const std::array<StyleEntry, 1> carriedStyles{{
+    {"Amethyst Kamri", []() -> QStyle* { return new AmethystStyle; }},
 }};
 
 } // namespace
 
-QString styleResource(const QString& name) {
-    for (const StyleEntry& entry : carriedStyles) {
-        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(entry.resource);
-    }
-    return {};
+bool isCarriedStyle(const QString& name) {
+    return std::any_of(carriedStyles.begin(), carriedStyles.end(), [&](const StyleEntry& entry) {
+        return name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool applyStyle(QApplication& application, const QString& name) {
-    const QString resource = styleResource(name);
-    QFile file(resource);
-    if (resource.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        QMessageBox box(QMessageBox::Critical, applicationTitle(),
-                        QStringLiteral("Style '%1' not found").arg(name), QMessageBox::Close);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        return false;
+    for (const StyleEntry& entry : carriedStyles) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) != 0)
+            continue;
+        QStyle* style = entry.make();
+        application.setStyle(style); // the application owns it
+        application.setPalette(style->standardPalette());
+        return true;
     }
-    // The sheet themes every control; Fusion under it draws alike on every desktop.
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    application.setStyleSheet(QString::fromUtf8(file.readAll()));
-    return true;
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    QStringLiteral("Style '%1' not found").arg(name), QMessageBox::Close);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
 }
 
 } // namespace widgets

@@ -4,8 +4,9 @@
 #include "widgets/guard.h"
 #include "widgets/translations.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
@@ -142,7 +143,7 @@ void TestDialogs::styleLookupIgnoresCase_data() {
 void TestDialogs::styleLookupIgnoresCase() {
     QFETCH(QString, name);
     QFETCH(bool, found);
-    QCOMPARE(!widgets::styleResource(name).isEmpty(), found);
+    QCOMPARE(widgets::isCarriedStyle(name), found);
 }
 
 void TestDialogs::unknownStyleShowsCloseBox() {
@@ -151,10 +152,13 @@ void TestDialogs::unknownStyleShowsCloseBox() {
     QVERIFY(!widgets::applyStyle(*application, QStringLiteral("Emerald")));
     QCOMPARE(answerer.texts(), QStringList{"Style 'Emerald' not found"});
     QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Close));
-    QVERIFY(application->styleSheet().isEmpty());
+    QVERIFY(application->style()->objectName() != QStringLiteral("amethyst-kamri"));
 
     QVERIFY(widgets::applyStyle(*application, QStringLiteral("amethyst kamri")));
-    QVERIFY(application->styleSheet().contains("QTabBar::tab"));
+    QCOMPARE(application->style()->objectName(), QStringLiteral("amethyst-kamri"));
+    QCOMPARE(application->palette().color(QPalette::Window), QColor(0xef, 0xe8, 0xf6));
+    // No style sheet: Qt's style-sheet style would take over every widget.
+    QVERIFY(application->styleSheet().isEmpty());
     QCOMPARE(answerer.seen().size(), 1);
 }
 
