@@ -88,8 +88,12 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
 
 TfrmMain::~TfrmMain() = default;
 
-QList<receipts::ReceiptPage*> TfrmMain::receiptPages() const {
-    return {m_ts1, m_ts2};
+QList<receipts::ReceiptPage*> TfrmMain::receiptPages() {
+    return {m_ts1, inpatientPage()};
+}
+
+receipts::InpatientPage* TfrmMain::inpatientPage() {
+    return static_cast<receipts::InpatientPage*>(m_ts2->page());
 }
 
 void TfrmMain::buildPages() {
@@ -111,10 +115,11 @@ void TfrmMain::buildPages() {
     m_pgc1->setMinimumSize(designedWidth, designedHeight - statusHeight);
     scroll->setWidget(m_pgc1);
 
-    // The two receipt pages are built at once; the others when first opened.
+    // The outpatient page is built at once; the others when first opened (the inpatient page
+    // also when the reset for the next receipt needs it).
     m_ts1 = new receipts::OutpatientPage(*this);
     m_pgc1->addTab(m_ts1, QStringLiteral("门诊医药费收据"));
-    m_ts2 = new receipts::InpatientPage(*this);
+    m_ts2 = new widgets::LazyPage(QStringLiteral("ts2"), [this] { return buildInpatientPage(); });
     m_pgc1->addTab(m_ts2, QStringLiteral("住院费用收据"));
     // A search ignores its result: a failure leaves the grid empty and says nothing.
     const auto runSearch = [this](const QString& sql, store::StoreQuery* query) {
@@ -141,10 +146,18 @@ void TfrmMain::buildPages() {
     m_pgc1->setCurrentWidget(m_ts1);
 
     connect(m_ts1, &widgets::Page::shown, this, widgets::guard([this] { ts1Show(); }));
-    connect(m_ts2, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
-    for (receipts::ReceiptPage* page : receiptPages())
-        connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
-                widgets::guard([this] { ResetForNextReceipt(); }));
+    connect(m_ts1, &receipts::ReceiptPage::nextReceiptRequested, this,
+            widgets::guard([this] { ResetForNextReceipt(); }));
+}
+
+QWidget* TfrmMain::buildInpatientPage() {
+    auto* page = new receipts::InpatientPage(*this);
+    // Built when first needed: its dates start as the window's did, at today.
+    page->setDates(QDate::currentDate());
+    connect(page, &widgets::Page::shown, this, widgets::guard([this] { ts2Show(); }));
+    connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
+            widgets::guard([this] { ResetForNextReceipt(); }));
+    return page;
 }
 
 QWidget* TfrmMain::buildSettingsPage() {
@@ -185,7 +198,7 @@ void TfrmMain::ResetForNextReceipt() {
     // Page by page in the order the window makes them; each change of an amount runs its
     // recomputation at once, as typing would.
     m_ts1->resetForNextReceipt();
-    m_ts2->resetForNextReceipt();
+    inpatientPage()->resetForNextReceipt();
     // A search page not opened yet has no filters to clear.
     for (widgets::LazyPage* search : {m_ts3, m_ts4})
         if (search->isBuilt())
@@ -231,7 +244,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::FormShow() {
     const QDate today = QDate::currentDate();
     m_ts1->setDates(today);
-    m_ts2->setDates(today);
+    if (m_ts2->isBuilt())
+        inpatientPage()->setDates(today);
 }
 
 void TfrmMain::tmr1Timer() {
@@ -244,8 +258,8 @@ void TfrmMain::ts1Show() {
 }
 
 void TfrmMain::ts2Show() {
-    m_ts2->proposeNumber(GetNextNumber(store::Inpatient));
-    m_ts2->numberField()->setFocus();
+    inpatientPage()->proposeNumber(GetNextNumber(store::Inpatient));
+    inpatientPage()->numberField()->setFocus();
 }
 
 store::StatementResult TfrmMain::RunSql(const QString& statement, bool execute,

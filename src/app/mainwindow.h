@@ -78,7 +78,9 @@ private:
     QWidget* buildSettingsPage();
     void buildStatusBar();
     void openStore();
-    QList<receipts::ReceiptPage*> receiptPages() const;
+    QList<receipts::ReceiptPage*> receiptPages();
+    receipts::InpatientPage* inpatientPage();
+    QWidget* buildInpatientPage();
 
     void FormShow();
     void tmr1Timer();
@@ -87,7 +89,7 @@ private:
 
     QTabWidget* m_pgc1 = nullptr;
     receipts::OutpatientPage* m_ts1 = nullptr;
-    receipts::InpatientPage* m_ts2 = nullptr;
+    widgets::LazyPage* m_ts2 = nullptr;
     // The searches, the settings and the day report, built when first opened.
     widgets::LazyPage* m_ts3 = nullptr;
     widgets::LazyPage* m_ts4 = nullptr;

@@ -122,6 +122,9 @@ void TestMainWindow::windowLayout() {
     QVERIFY(clock->alignment() & Qt::AlignRight);
     QVERIFY(clock->geometry().right() > 700);
 
+    // The inpatient page is built when first opened.
+    QVERIFY(!window.findChild<QWidget*>("Panel1"));
+    choosePage(pages, 1);
     for (const char* page : {"pnl1", "Panel1"})
         QCOMPARE(child(window, page)->size(), QSize(812, 502));
 }
@@ -144,22 +147,26 @@ void TestMainWindow::startsInEmptyDirectoryOnNewStore() {
     QVERIFY(m_answerer->seen().isEmpty());
 }
 
+// The first show of the window sets the outpatient date to today; the inpatient page, built
+// when first opened, starts with today's dates. Later shows change neither.
 void TestMainWindow::formShowSetsDatesOnce() {
     TfrmMain window(StoreLocation::sqliteFile(m_path));
     const QDate old(2000, 1, 1);
-    const char* pickers[] = {"dtp1", "dtpzyrq", "dtpcyrq", "dtpjsrq"};
-    for (const char* name : pickers)
-        child<QDateEdit>(window, name)->setDate(old);
+    child<QDateEdit>(window, "dtp1")->setDate(old);
     showActive(window);
+    choosePage(child<QTabWidget>(window, "pgc1"), 1);
+    const char* pickers[] = {"dtp1", "dtpzyrq", "dtpcyrq", "dtpjsrq"};
     for (const char* name : pickers) {
         auto* picker = child<QDateEdit>(window, name);
         QCOMPARE(picker->date(), QDate::currentDate());
         QCOMPARE(picker->displayFormat(), QStringLiteral("yyyy年MM月dd日"));
         picker->setDate(old);
     }
-    // Hiding and showing the window again is no first show.
+    // Hiding and showing the window again, or the page, is no first show.
     window.hide();
     showActive(window);
+    choosePage(child<QTabWidget>(window, "pgc1"), 0);
+    choosePage(child<QTabWidget>(window, "pgc1"), 1);
     for (const char* name : pickers)
         QCOMPARE(child<QDateEdit>(window, name)->date(), old);
 }
