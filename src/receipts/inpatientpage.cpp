@@ -4,9 +4,10 @@
 #include "widgets/amounttext.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
-#include "widgets/fonts.h"
 #include "widgets/dialogs.h"
+#include "widgets/fonts.h"
 #include "widgets/guard.h"
+#include "widgets/heading.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -56,9 +57,7 @@ InpatientPage::InpatientPage(ReceiptDesk& desk, QWidget* parent)
     // Title line: the number at the left, the title, the two buttons at the right.
     widgets::placeLabel(p, caption("EDtzyno"), 11, 10, 44, 32);
     QLineEdit* number = own(widgets::placeEdit(p, QStringLiteral("EDtzyno"), 55, 10, 150, 32));
-    QLabel* title = widgets::placeLabel(p, QStringLiteral("住院费用收据"), 230, 6, 352, 44, 29);
-    title->setFont(widgets::uiFont(29, true));
-    title->setAlignment(Qt::AlignCenter);
+    widgets::placeHeading(p, QStringLiteral("住院费用收据"), 230, 6, 352, 44, 29);
 
     // Header line.
     widgets::placeLabel(p, caption("EDtzyh"), 11, 52, 80, 32);

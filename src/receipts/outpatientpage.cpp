@@ -5,6 +5,7 @@
 #include "widgets/datepicker.h"
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
+#include "widgets/heading.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,9 +36,7 @@ OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
     const ReceiptKind& k = kind();
 
     // Title line: the title, and at the right "下一张" and, outermost, "打印".
-    QLabel* title = widgets::placeLabel(p, QStringLiteral("门诊医药费收据"), 206, 6, 400, 44, 29);
-    title->setFont(widgets::uiFont(29, true));
-    title->setAlignment(Qt::AlignCenter);
+    widgets::placeHeading(p, QStringLiteral("门诊医药费收据"), 206, 6, 400, 44, 29);
 
     // Header line: name, date, receipt number.
     widgets::placeLabel(p, captionOf(k.byControl("edtname")), gridLeft, 56, 60, 32);
