@@ -12,6 +12,9 @@ QFont uiFont(int pixelHeight, bool bold) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
+    // Chinese and Latin text needs no shaping; skipping it makes every field's and label's
+    // text layout cheaper.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
