@@ -71,6 +71,10 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& te
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("previewScroll"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The desk around the paper is a neutral grey, whatever the window's colours.
+    QPalette desk = m_scroll->palette();
+    desk.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    m_scroll->setPalette(desk);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
 
