@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_desk [inpatient-receipts] [repeats]    (defaults 1,000,000 and 30)
 #include "app/mainwindow.h"
+#include "inpatientstore.h"
 #include "printing/renderer.h"
 #include "printing/reportpreview.h"
 #include "printing/templatefile.h"
@@ -40,22 +41,6 @@ namespace {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void fill(const QString& path, int receipts) {
-    store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
-    connection.open();
-    QSqlQuery query(connection.database());
-    query.exec(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                       "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,"
-                       "fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) select "
-                       "printf('%010d',i),'Z'||i,'姓名'||(i%997),'第'||(i%50)||'机械厂',"
-                       "'2016-07-01','2016-07-06',5,i%500,12.5,0,0,3,4,5,6,7,8,9,10.25,11,12,"
-                       "(i%500)+103.75,5000,(i%500)+103.75,4896.25-(i%500),'现金','2016-07-06',"
-                       "'王五' from n")
-            .arg(receipts));
-    query.exec(QStringLiteral("update tnum set num=%1 where itype=1").arg(receipts));
 }
 
 // Answers the print question with Yes and closes the preview, timing the moment between.
@@ -235,7 +220,7 @@ int main(int argc, char** argv) {
         store::ReceiptConnection create(store::StoreLocation::sqliteFile(large));
         create.open();
     }
-    fill(QDir(folder.path()).filePath(large), receipts);
+    fillInpatientStore(QDir(folder.path()).filePath(large), receipts);
     app::TfrmMain window(store::StoreLocation::sqliteFile(large));
     window.show();
     const std::vector<double> quiet = printReceipts(window, repeats);

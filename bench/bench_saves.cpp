@@ -8,6 +8,7 @@
 //     the counter behind a stored number.
 //
 //   build/bench/bench_saves [receipts-in-store] [saves-per-desk] [kills]
+#include "inpatientstore.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "store/numbering.h"
@@ -79,22 +80,6 @@ qint64 scalar(const QString& path, const QString& sql) {
     return look(path, sql).toLongLong();
 }
 
-void fill(const QString& path, int receipts) {
-    ReceiptConnection connection(StoreLocation::sqliteFile(path));
-    connection.open();
-    QSqlQuery query(connection.database());
-    query.exec(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                       "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,"
-                       "fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) select "
-                       "printf('%010d',i),'Z'||i,'姓名'||(i%997),'第'||(i%50)||'机械厂',"
-                       "'2016-07-01','2016-07-06',5,i%500,12.5,0,0,3,4,5,6,7,8,9,10.25,11,12,"
-                       "(i%500)+103.75,5000,(i%500)+103.75,4896.25-(i%500),'现金','2016-07-06',"
-                       "'王五' from n")
-            .arg(receipts));
-    query.exec(QStringLiteral("update tnum set num=%1 where itype=1").arg(receipts));
-}
-
 struct Times {
     double median = 0;
     double worst = 0;
@@ -132,7 +117,7 @@ int main(int argc, char* argv[]) {
 
     // 1. Saves while another connection fetches a search of every receipt.
     const QString large = dir.filePath("large.db");
-    fill(large, receipts);
+    fillInpatientStore(large, receipts);
     ReceiptConnection saving(StoreLocation::sqliteFile(large));
     saving.open();
     const Times floor = saveTimes(saving, receipts + 1, 100, [] {});

@@ -7,6 +7,7 @@
 //   build/bench/bench_startup [runs]      (default 15; QT_QPA_PLATFORM as set, else offscreen)
 //   build/bench/bench_startup --phases    one start in the working directory, phase by phase
 #include "app/mainwindow.h"
+#include "idlereport.h"
 #include "store/storelocation.h"
 #include "widgets/appstyle.h"
 #include "widgets/translations.h"
@@ -14,49 +15,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-double peakRssMb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// Tells the parent once the window has been painted and the events queued by then are done.
-class IdleReporter : public QObject {
-public:
-    explicit IdleReporter(QWidget* window) : m_window(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
-            QTimer::singleShot(0, [] {
-                std::printf("idle %.2f\n", peakRssMb());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    bool m_reported = false;
-};
-
+// The program's start, as main() makes it, on the store in the working directory.
 int runCashier(int argc, char** argv) {
     QApplication application(argc, argv);
     widgets::useChineseDialogs(application);
