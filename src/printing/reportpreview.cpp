@@ -91,6 +91,8 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& te
 
 void ReportPreview::present(Report prepared, const QString& templateName,
                             const QString& documentName) {
+    // The view points into the pages about to be replaced: it lets go of them first.
+    m_view->setPage(nullptr);
     m_designed = std::move(prepared);
     m_templateName = templateName;
     m_documentName = documentName;

@@ -60,6 +60,7 @@ private slots:
     void framesAndTextLandInTheirBoxes();
     void pdfFramesAreStrokesAndFittingTextIsNotClipped();
     void previewIsModalMaximizedAtFullSize();
+    void onePreviewServesPrintAfterPrint();
 
 private:
     QTemporaryDir m_dir;
@@ -267,6 +268,41 @@ void TestRendering::previewIsModalMaximizedAtFullSize() {
         QCOMPARE(preview->findChild<QWidget*>("pageView")->width(),
                  qCeil(sheetSizeUnits(preview->prepared().pages[0]).width() * 2) + 24);
         preview->reject();
+    });
+    report.ShowReport();
+    QVERIFY(seen);
+}
+
+// The component's preview window, built for the first print, shows the next report afresh:
+// its own pages, first page, 100 %, maximized.
+void TestRendering::onePreviewServesPrintAfterPrint() {
+    ReportComponent report;
+    QVERIFY(report.LoadFromFile(m_dir.filePath("zy.fr3")));
+    fillInpatient(report);
+    ReportPreview* first = nullptr;
+    QTimer::singleShot(50, [&] {
+        first = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+        QVERIFY(first);
+        first->setZoom(2.5);
+        first->reject();
+    });
+    report.ShowReport();
+    QVERIFY(first);
+
+    QVERIFY(report.LoadFromFile(m_dir.filePath("mz.fr3")));
+    report.FindObject("EDTNO")->text = QStringLiteral("0000000008");
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* again = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+        QCOMPARE(again, first);
+        seen = true;
+        QCOMPARE(again->zoom(), 1.0);
+        QVERIFY(again->windowState() & Qt::WindowMaximized);
+        QCOMPARE(again->prepared().findObject("EDTNO")->text, QStringLiteral("0000000008"));
+        QVERIFY(!again->prepared().findObject("edtzyno"));
+        QCOMPARE(again->findChild<QWidget*>("pageView")->width(),
+                 qCeil(sheetSizeUnits(again->prepared().pages[0]).width()) + 24);
+        again->reject();
     });
     report.ShowReport();
     QVERIFY(seen);
