@@ -86,7 +86,14 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     openStore();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // Qt deletes a window's children after its members. The pages go first (they use the
+    // queries), then the queries (they unregister from the connection), while the connection,
+    // a member, still exists.
+    delete takeCentralWidget();
+    for (store::StoreQuery* query : {m_qry_Tmp, m_adomz, m_adozy, m_adomzKeys, m_adozyKeys})
+        delete query;
+}
 
 QList<receipts::ReceiptPage*> TfrmMain::receiptPages() {
     return {m_ts1, inpatientPage()};
