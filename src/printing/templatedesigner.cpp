@@ -135,7 +135,12 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     m_canvas->setFocus();
 }
 
-TemplateDesigner::~TemplateDesigner() = default;
+TemplateDesigner::~TemplateDesigner() {
+    // The document is a child, deleted by QWidget after this part of the designer is gone:
+    // what it signals on its way (its undo stack turning clean) must not reach the designer.
+    m_document->undoStack().disconnect(this);
+    m_document->disconnect(this);
+}
 
 void TemplateDesigner::updateTitle() {
     const QString name = m_document->fileName().isEmpty()
