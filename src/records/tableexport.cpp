@@ -1,6 +1,7 @@
 #include "records/tableexport.h"
 
 #include "amounts/money.h"
+#include "records/xlsxlibrary.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <optional>
-#include <xlsxwriter.h>
 
 namespace records {
 
@@ -145,27 +145,31 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
     const QString partial = path + QStringLiteral(".part");
     QTemporaryDir scratchDir;
     QByteArray scratchPath = QFile::encodeName(scratchDir.path());
+    QString loadError;
+    const xlsx::Functions* x = xlsx::functions(&loadError);
+    if (!x)
+        return loadError;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = scratchDir.isValid() ? scratchPath.data() : nullptr;
     const QByteArray target = QFile::encodeName(partial);
-    lxw_workbook* workbook = workbook_new_opt(target.constData(), &options);
+    lxw_workbook* workbook = x->workbookNew(target.constData(), &options);
     if (!workbook)
         return QStringLiteral("%1 无法写入").arg(QDir::toNativeSeparators(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format* money = workbook_add_format(workbook);
-    format_set_num_format(money, "0.00");
-    lxw_format* date = workbook_add_format(workbook);
-    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_worksheet* sheet = x->addWorksheet(workbook, nullptr);
+    lxw_format* bold = x->addFormat(workbook);
+    x->setBold(bold);
+    lxw_format* money = x->addFormat(workbook);
+    x->setNumberFormat(money, "0.00");
+    lxw_format* date = x->addFormat(workbook);
+    x->setNumberFormat(date, "yyyy-mm-dd");
 
     for (int c = 0; c < table.columns.size(); ++c) {
         const ExportColumn& column = table.columns[c];
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), column.width, nullptr);
-        worksheet_write_string(sheet, 0, lxw_col_t(c), column.title.toUtf8().constData(), bold);
+        x->setColumn(sheet, lxw_col_t(c), lxw_col_t(c), column.width, nullptr);
+        x->writeString(sheet, 0, lxw_col_t(c), column.title.toUtf8().constData(), bold);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    x->freezePanes(sheet, 1, 0);
     std::string scratch;
     std::string text;
     for (qint64 row = 0; row < table.rows; ++row) {
@@ -178,19 +182,19 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
             switch (table.columns[c].kind) {
             case ExportColumn::Amount:
                 if (const std::optional<double> amount = amountNumber(cell)) {
-                    worksheet_write_number(sheet, at, col, *amount, money);
+                    x->writeNumber(sheet, at, col, *amount, money);
                     continue;
                 }
                 break;
             case ExportColumn::Date:
                 if (std::optional<lxw_datetime> day = dateOf(cell.text)) {
-                    worksheet_write_datetime(sheet, at, col, &*day, date);
+                    x->writeDatetime(sheet, at, col, &*day, date);
                     continue;
                 }
                 break;
             case ExportColumn::Number:
                 if (const std::optional<double> number = wholeNumber(cell.text)) {
-                    worksheet_write_number(sheet, at, col, *number, nullptr);
+                    x->writeNumber(sheet, at, col, *number, nullptr);
                     continue;
                 }
                 break;
@@ -198,18 +202,18 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
                 break;
             }
             text.assign(cell.text);
-            worksheet_write_string(sheet, at, col, text.c_str(), nullptr);
+            x->writeString(sheet, at, col, text.c_str(), nullptr);
         }
         if ((row + 1) % progressEvery == 0 && progress && !progress(row + 1)) {
-            workbook_close(workbook);
+            x->close(workbook);
             return stopped(partial);
         }
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = x->close(workbook);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(partial);
         return QStringLiteral("%1 无法写入：%2")
-            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(closed)));
+            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(x->errorText(closed)));
     }
     QFile::remove(path);
     if (!QFile::rename(partial, path)) {

@@ -22,7 +22,7 @@ desktop-file-validate "$root/usr/share/applications/clinic-cashier.desktop"
 grep -q '^Name=门诊住院收费系统$' "$root/usr/share/applications/clinic-cashier.desktop"
 grep -q '^Categories=Office;' "$root/usr/share/applications/clinic-cashier.desktop"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libpq5 fonts-noto-cjk qt6-translations-l10n; do
+for package in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libpq5 libxlsxwriter4 fonts-noto-cjk qt6-translations-l10n; do
     case "$depends" in *"$package"*) ;; *) echo "not declared: $package in $depends" >&2; exit 1 ;; esac
 done
 # The program it holds answers --help without a display.
