@@ -276,16 +276,18 @@ sqlite3* readConnection(sqlite3* handle) {
 
 } // namespace
 
-std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& statement) {
+std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& statement,
+                                     Reading reading) {
+    const bool apart = reading == Reading::Apart;
     if (sqlite3* handle = sqliteHandle(db)) {
         // A search reads through a connection of its own: in write-ahead-log mode it keeps its
         // snapshot while the desk's own saves commit on the main connection, so neither waits
         // for the other.
-        if (sqlite3* own = readConnection(handle))
+        if (sqlite3* own = apart ? readConnection(handle) : nullptr)
             return std::make_unique<SqliteCursor>(own, statement, true);
         return std::make_unique<SqliteCursor>(handle, statement);
     }
-    if (db.driverName() == QLatin1String("QPSQL"))
+    if (apart && db.driverName() == QLatin1String("QPSQL"))
         return std::make_unique<ServerCursor>(db, statement);
     return std::make_unique<QtCursor>(db, statement);
 }

@@ -27,14 +27,19 @@ public:
         return std::nullopt;
     }
 
-    // Runs `statement` on the connection: straight on SQLite's own statement interface when
-    // the connection is Qt's SQLite driver (several times faster for large results); on a
-    // PostgreSQL server through a connection of its own, in one read-only snapshot, fetching
-    // a batch of rows at a time from a server-side cursor, so that a search holds no more
-    // than it has fetched and never delays a statement on the main connection; through Qt's
-    // query otherwise. A statement that returns no rows throws; so does one that is not a
-    // single statement.
-    static std::unique_ptr<Cursor> open(const QSqlDatabase& db, const QString& statement);
+    // How a result is read: apart, through a connection of the cursor's own (a search fetched
+    // in steps keeps its snapshot while the desk's saves commit), or on the store's main
+    // connection (a result read whole at once: no connection to open for it).
+    enum class Reading { Apart, OnConnection };
+
+    // Runs `statement`: straight on SQLite's own statement interface when the connection is
+    // Qt's SQLite driver (several times faster for large results); apart on a PostgreSQL
+    // server, in one read-only snapshot, fetching a batch of rows at a time from a server-side
+    // cursor, so that a search holds no more than it has fetched and never delays a statement
+    // on the main connection; through Qt's query otherwise. A statement that returns no rows
+    // throws; so does one that is not a single statement.
+    static std::unique_ptr<Cursor> open(const QSqlDatabase& db, const QString& statement,
+                                        Reading reading = Reading::Apart);
 };
 
 } // namespace store

@@ -61,7 +61,11 @@ qint64 StoreQuery::execute() {
 qint64 StoreQuery::open() {
     close();
     requireOpenConnection();
-    m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_text));
+    // Fetched in steps, a search reads apart; a result read whole at once reads on the
+    // connection, with no connection to open for it.
+    m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_text),
+                             m_mode == Fetch::InSteps ? Cursor::Reading::Apart
+                                                      : Cursor::Reading::OnConnection);
     m_columns = m_pending->columns();
     m_rows.reset(int(m_columns.size()));
     m_connection->registerPendingRead(this);
@@ -108,7 +112,7 @@ qint64 StoreQuery::countRows() const {
             return *counted;
     RowStore result;
     result.reset(1);
-    auto count = Cursor::open(m_connection->database(), statement);
+    auto count = Cursor::open(m_connection->database(), statement, Cursor::Reading::OnConnection);
     if (!count->next(result))
         throw StoreError(QStringLiteral("The row count is missing"));
     return result.text(0, 0).toLongLong();
