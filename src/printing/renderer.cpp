@@ -104,16 +104,26 @@ void drawFrame(QPainter& painter, const TextObject& o) {
     painter.drawLines(lines, count);
 }
 
+// Whether the text, placed as `placed` says, lies inside its box.
+bool fitsAsPlaced(const TextObject& o, const PlacedText& placed) {
+    const QSizeF room = placed.area.size() / placed.scale;
+    const QFontMetricsF metrics(placed.font);
+    const QRectF used = metrics.boundingRect(QRectF(QPointF(0, 0), room), placed.flags, o.text);
+    const double lines = std::round(used.height() / metrics.lineSpacing());
+    constexpr double tolerance = 0.01;
+    return used.left() >= -tolerance && used.right() <= room.width() + tolerance &&
+           inkHeight(metrics, lines, placed.font.pixelSize()) <= room.height() + tolerance;
+}
+
 void drawObject(QPainter& painter, const TextObject& o) {
     if (!o.text.isEmpty()) {
         const PlacedText placed = placeText(o);
         painter.save();
         // A text that lies inside its box needs no clip; one that does not is cut at the box.
-        if (!textFits(o))
+        if (!fitsAsPlaced(o, placed))
             painter.setClipRect(QRectF(o.left, o.top, o.width, o.height), Qt::IntersectClip);
         painter.setFont(placed.font);
         painter.setPen(o.color);
-        const int flags = placed.flags | Qt::TextDontClip;
         if (placed.scale != 1.0) {
             painter.translate(placed.area.topLeft());
             painter.scale(placed.scale, placed.scale);
@@ -194,16 +204,7 @@ PlacedText placeText(const TextObject& o) {
 }
 
 bool textFits(const TextObject& o) {
-    if (o.text.isEmpty())
-        return true;
-    const PlacedText placed = placeText(o);
-    const QSizeF room = placed.area.size() / placed.scale;
-    const QFontMetricsF metrics(placed.font);
-    const QRectF used = metrics.boundingRect(QRectF(QPointF(0, 0), room), placed.flags, o.text);
-    const double lines = std::round(used.height() / metrics.lineSpacing());
-    constexpr double tolerance = 0.01;
-    return used.left() >= -tolerance && used.right() <= room.width() + tolerance &&
-           inkHeight(metrics, lines, placed.font.pixelSize()) <= room.height() + tolerance;
+    return o.text.isEmpty() || fitsAsPlaced(o, placeText(o));
 }
 
 QSizeF sheetSizeUnits(const ReportPage& page) {

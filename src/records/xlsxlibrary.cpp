@@ -1,6 +1,6 @@
 #include "records/xlsxlibrary.h"
 
-#include <QLibrary>
+#include "store/dynamiclibrary.h"
 
 namespace records::xlsx {
 
@@ -14,32 +14,22 @@ struct Loaded {
 Loaded load() {
     Loaded loaded;
     // The version the header was written for: libxlsxwriter.so.4 for 1.1.
-    QLibrary library(QStringLiteral("xlsxwriter"), QStringLiteral(LXW_SOVERSION));
-    if (!library.load()) {
-        loaded.error = QStringLiteral("无法加载写 Excel 文件的库 libxlsxwriter：%1")
-                           .arg(library.errorString());
-        return loaded;
-    }
-    auto resolve = [&](auto& target, const char* name) {
-        target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(library.resolve(name));
-        if (!target && loaded.error.isEmpty())
-            loaded.error =
-                QStringLiteral("写 Excel 文件的库 libxlsxwriter 缺少 %1").arg(QLatin1String(name));
-    };
+    store::DynamicLibrary library(QStringLiteral("xlsxwriter"), QStringLiteral(LXW_SOVERSION),
+                                  QStringLiteral("写 Excel 文件的库 libxlsxwriter"));
     Functions& f = loaded.functions;
-    resolve(f.workbookNew, "workbook_new_opt");
-    resolve(f.addWorksheet, "workbook_add_worksheet");
-    resolve(f.addFormat, "workbook_add_format");
-    resolve(f.close, "workbook_close");
-    resolve(f.setBold, "format_set_bold");
-    resolve(f.setNumberFormat, "format_set_num_format");
-    resolve(f.setColumn, "worksheet_set_column");
-    resolve(f.freezePanes, "worksheet_freeze_panes");
-    resolve(f.writeString, "worksheet_write_string");
-    resolve(f.writeNumber, "worksheet_write_number");
-    resolve(f.writeDatetime, "worksheet_write_datetime");
-    resolve(f.errorText, "lxw_strerror");
-    // The library stays loaded for the life of the program.
+    library.resolve(f.workbookNew, "workbook_new_opt");
+    library.resolve(f.addWorksheet, "workbook_add_worksheet");
+    library.resolve(f.addFormat, "workbook_add_format");
+    library.resolve(f.close, "workbook_close");
+    library.resolve(f.setBold, "format_set_bold");
+    library.resolve(f.setNumberFormat, "format_set_num_format");
+    library.resolve(f.setColumn, "worksheet_set_column");
+    library.resolve(f.freezePanes, "worksheet_freeze_panes");
+    library.resolve(f.writeString, "worksheet_write_string");
+    library.resolve(f.writeNumber, "worksheet_write_number");
+    library.resolve(f.writeDatetime, "worksheet_write_datetime");
+    library.resolve(f.errorText, "lxw_strerror");
+    loaded.error = library.error();
     return loaded;
 }
 

@@ -1,9 +1,7 @@
 #include "store/libpq.h"
 
+#include "store/dynamiclibrary.h"
 #include "store/storeerror.h"
-
-#include <QLibrary>
-#include <mutex>
 
 namespace store::pq {
 
@@ -16,38 +14,22 @@ struct Loaded {
 
 Loaded load() {
     Loaded loaded;
-    QLibrary library(QStringLiteral("pq"), 5);
-    if (!library.load()) {
-        loaded.error =
-            QStringLiteral("无法加载 PostgreSQL 客户端库 libpq：%1").arg(library.errorString());
-        return loaded;
-    }
-    bool complete = true;
-    auto resolve = [&](auto& target, const char* name) {
-        target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(library.resolve(name));
-        if (!target) {
-            complete = false;
-            loaded.error =
-                QStringLiteral("PostgreSQL 客户端库 libpq 缺少 %1").arg(QLatin1String(name));
-        }
-    };
+    DynamicLibrary library(QStringLiteral("pq"), QStringLiteral("5"),
+                           QStringLiteral("PostgreSQL 客户端库 libpq"));
     Functions& f = loaded.functions;
-    resolve(f.clear, "PQclear");
-    resolve(f.errorMessage, "PQerrorMessage");
-    resolve(f.exec, "PQexec");
-    resolve(f.getResult, "PQgetResult");
-    resolve(f.getIsNull, "PQgetisnull");
-    resolve(f.getLength, "PQgetlength");
-    resolve(f.getValue, "PQgetvalue");
-    resolve(f.tupleCount, "PQntuples");
-    resolve(f.putCopyData, "PQputCopyData");
-    resolve(f.putCopyEnd, "PQputCopyEnd");
-    resolve(f.resultErrorMessage, "PQresultErrorMessage");
-    resolve(f.resultStatus, "PQresultStatus");
-    // The library stays loaded for the life of the program (QLibrary does not unload on
-    // destruction).
-    if (complete)
-        loaded.error.clear();
+    library.resolve(f.clear, "PQclear");
+    library.resolve(f.errorMessage, "PQerrorMessage");
+    library.resolve(f.exec, "PQexec");
+    library.resolve(f.getResult, "PQgetResult");
+    library.resolve(f.getIsNull, "PQgetisnull");
+    library.resolve(f.getLength, "PQgetlength");
+    library.resolve(f.getValue, "PQgetvalue");
+    library.resolve(f.tupleCount, "PQntuples");
+    library.resolve(f.putCopyData, "PQputCopyData");
+    library.resolve(f.putCopyEnd, "PQputCopyEnd");
+    library.resolve(f.resultErrorMessage, "PQresultErrorMessage");
+    library.resolve(f.resultStatus, "PQresultStatus");
+    loaded.error = library.error();
     return loaded;
 }
 
