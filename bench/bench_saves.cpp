@@ -13,6 +13,7 @@
 #include "receipts/receiptrecord.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
@@ -34,7 +35,7 @@ using namespace store;
 
 ReceiptRow inpatientRow(int i) {
     ReceiptRow row;
-    row.kind = Inpatient;
+    row.kind = inpatientKind().itype;
     row.table = "tzy";
     row.columns = QStringList{"num", "zyh", "name", "cwf", "hj"};
     row.values = QVariantList{QString(), QStringLiteral("Z%1").arg(i), "张三", "10.50", "10.50"};
@@ -48,7 +49,7 @@ int desk(const QString& path, int count) {
     StoreQuery scratch("qry_Tmp", &connection);
     int failed = 0;
     for (int i = 0; i < count; ++i) {
-        if (runSql(scratch, connection, nextNumberStatement(Inpatient), false) < 0) {
+        if (runSql(scratch, connection, nextNumberStatement(inpatientKind().itype), false) < 0) {
             ++failed;
             continue;
         }

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "printing/reportcomponent.h"
-#include "receipts/receiptdesk.h"
-#include "store/numbering.h"
-#include "store/runsql.h"
 #include "store/storelocation.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 
-namespace store {
-class ReceiptConnection;
-class StoreQuery;
-} // namespace store
-
 namespace receipts {
+class Desk;
 class ReceiptPage;
-class OutpatientPage;
-class InpatientPage;
 } // namespace receipts
+
+namespace store {
+class Clock;
+}
 
 namespace widgets {
 class LazyPage;
@@ -30,12 +26,15 @@ class LazyPage;
 
 namespace app {
 
-// The main window, frmMain: the five pages, the status-bar clock, the connection to the
-// receipt store with its queries, and the operations the pages share.
-class TfrmMain : public QMainWindow, public receipts::ReceiptDesk {
+// The main window, frmMain: composes the desk's pages (a receipt page and a search page per
+// receipt kind, the settings, the day report) and the status-bar clock, and owns the desk
+// they all work with.
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent = nullptr);
+    TfrmMain(const store::StoreLocation& storeLocation, store::Clock& clock,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     static const QString caption;
@@ -44,31 +43,15 @@ public:
     static constexpr int designedHeight = 614;
     static constexpr int statusHeight = 26;
 
-    // Runs one statement on `query` (qry_Tmp when none is given): rows affected by a command,
-    // rows fetched by a query, store::StatementFailed on any failure, silently.
-    store::StatementResult RunSql(const QString& statement, bool execute, store::StoreQuery* query);
-    store::StatementResult RunSql(const QString& statement, bool execute) override {
-        return RunSql(statement, execute, nullptr);
-    }
-
-    // The next receipt number of a kind as ten-digit text; "自动编号失败" and the empty text
-    // when it cannot be read.
-    QString GetNextNumber(int kind) override;
-
-    store::SaveOutcome StoreReceipt(const store::ReceiptRow& row, qint64 number,
-                                    const QString& numberText, bool proposed) override;
-
-    printing::ReportComponent& frxReport1() override { return m_frxReport1; }
+    receipts::Desk& desk() const { return *m_desk; }
 
     // "下一张": every single-line field of the window back to its start (names and filters
-    // empty, amounts "0.00"), both totals cleared, then both receipt numbers fetched anew.
+    // empty, amounts "0.00"), both totals cleared, then every receipt number fetched anew.
     void ResetForNextReceipt();
 
-    // "报表设计（门诊）" and "报表设计（住院）" (btnReportClick, btnReportZYClick): the template
-    // loaded by its bare name from the working directory, opened in the designer.
+    // "报表设计（门诊）" and "报表设计（住院）": the template loaded by its bare name from the
+    // working directory, opened in the designer.
     void designTemplate(const QString& fileName);
-
-    store::ReceiptConnection& connection() const { return *m_con1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,34 +61,24 @@ private:
     QWidget* buildSettingsPage();
     void buildStatusBar();
     void openStore();
+    // The receipt page of each kind, built now where it was not yet.
     QList<receipts::ReceiptPage*> receiptPages();
-    receipts::InpatientPage* inpatientPage();
-    QWidget* buildInpatientPage();
+    void receiptPageShown(receipts::ReceiptPage* page);
 
     void FormShow();
     void tmr1Timer();
-    void ts1Show();
-    void ts2Show();
 
+    // Declared first, so destroyed last: every page below works with it to the end.
+    std::unique_ptr<receipts::Desk> m_desk;
+    // The pages' frame (the window's central widget), destroyed before the desk.
+    std::unique_ptr<QScrollArea> m_frame;
     QTabWidget* m_pgc1 = nullptr;
-    receipts::OutpatientPage* m_ts1 = nullptr;
-    widgets::LazyPage* m_ts2 = nullptr;
-    // The searches, the settings and the day report, built when first opened.
-    widgets::LazyPage* m_ts3 = nullptr;
-    widgets::LazyPage* m_ts4 = nullptr;
-    widgets::LazyPage* m_ts5 = nullptr;
-    widgets::LazyPage* m_ts6 = nullptr;
+    // Per kind: its receipt page (the first built at once, the others when first opened or
+    // when the reset for the next receipt needs them) and its search page.
+    QList<widgets::LazyPage*> m_receiptPages;
+    QList<widgets::LazyPage*> m_searchPages;
     QLabel* m_clockPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
-    printing::ReportComponent m_frxReport1;
-
-    std::unique_ptr<store::ReceiptConnection> m_con1;
-    store::StoreQuery* m_qry_Tmp = nullptr;
-    store::StoreQuery* m_adomz = nullptr;
-    store::StoreQuery* m_adozy = nullptr;
-    store::StoreQuery* m_adomzKeys = nullptr;
-    store::StoreQuery* m_adozyKeys = nullptr;
-    store::ReceiptNumbering m_numbering;
 
     bool m_formShown = false;
 };

@@ -3,6 +3,7 @@
 #include "printing/reportpreview.h"
 #include "printing/templatedesigner.h"
 #include "printing/templatefile.h"
+#include "widgets/dialogs.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ void ReportComponent::DesignReport(const FilledObjects& filled) {
         ~Reopen() { designerOpen = false; }
     } reopen;
     TemplateDesigner designer(m_report.isEmpty() ? Report::blank() : m_report, m_fileName, filled);
-    designer.exec();
+    widgets::runModal(designer);
 }
 
 void ReportComponent::ShowReport() {
@@ -39,7 +40,7 @@ void ReportComponent::ShowReport() {
     else
         m_preview =
             std::make_unique<ReportPreview>(m_report, nullptr, templateName, m_documentName);
-    m_preview->exec();
+    widgets::runModal(*m_preview);
 }
 
 ReportComponent::ReportComponent() = default;

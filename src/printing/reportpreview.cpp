@@ -7,7 +7,6 @@
 #include "widgets/guard.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -154,7 +153,7 @@ void ReportPreview::print() {
     printer.setDocName(m_documentName.isEmpty() ? windowTitle() : m_documentName);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (widgets::runModal(dialog) != QDialog::Accepted)
         return;
     printReport(m_report, printer, m_desk.offsetMm);
 }
@@ -169,8 +168,8 @@ QString ReportPreview::proposedPdfPath() const {
 }
 
 void ReportPreview::exportToPdf() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), proposedPdfPath(),
-                                                QStringLiteral("PDF (*.pdf)"));
+    QString path = widgets::chooseFileToSave(this, QStringLiteral("导出PDF"), proposedPdfPath(),
+                                             QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -186,7 +185,7 @@ void ReportPreview::editPageSetup() {
     ReportPage& page = m_report.pages[index];
     const bool kept = !m_templateName.isEmpty();
     PageSetupDialog dialog(page, kept ? &m_desk : nullptr, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (widgets::runModal(dialog) != QDialog::Accepted)
         return;
     page = dialog.result(page);
     if (kept) {

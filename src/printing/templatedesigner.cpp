@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,8 +211,8 @@ bool TemplateDesigner::save() {
 bool TemplateDesigner::saveAs() {
     m_properties->commitText();
     QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("保存报表模板"), m_document->fileName(),
-                                     QStringLiteral("报表模板 (*.fr3)"));
+        widgets::chooseFileToSave(this, QStringLiteral("保存报表模板"), m_document->fileName(),
+                                  QStringLiteral("报表模板 (*.fr3)"));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive))
@@ -235,7 +234,7 @@ Report TemplateDesigner::withSampleValues(Report report, const FilledObjects& fi
 void TemplateDesigner::preview() {
     m_properties->commitText();
     ReportPreview preview(withSampleValues(m_document->report(), m_filled));
-    preview.exec();
+    widgets::runModal(preview);
 }
 
 bool TemplateDesigner::eventFilter(QObject* watched, QEvent* event) {
@@ -250,12 +249,10 @@ void TemplateDesigner::done(int result) {
         const QString name = m_document->fileName().isEmpty()
                                  ? QStringLiteral("未命名的报表")
                                  : QFileInfo(m_document->fileName()).fileName();
-        QMessageBox box(QMessageBox::Question, widgets::applicationTitle(),
-                        QStringLiteral("%1 已修改，是否保存?").arg(name),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
-        const int answer = box.exec();
+        const QMessageBox::StandardButton answer =
+            widgets::ask(QMessageBox::Question, QStringLiteral("%1 已修改，是否保存?").arg(name),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                         QMessageBox::Cancel, this);
         if (answer == QMessageBox::Cancel)
             return;
         if (answer == QMessageBox::Yes) {

@@ -48,8 +48,8 @@ widgets::DatePicker* placePickerInCell(QWidget* parent, const QString& name, int
 
 } // namespace
 
-InpatientPage::InpatientPage(ReceiptDesk& desk, QWidget* parent)
-    : ReceiptPage(inpatientKind(), desk, QStringLiteral("ts2"), QStringLiteral("Panel1"), parent) {
+InpatientPage::InpatientPage(Desk& desk, QWidget* parent)
+    : ReceiptPage(inpatientKind(), desk, parent) {
     QFrame* p = panel();
     const ReceiptKind& k = kind();
     auto caption = [&k](const char* control) { return captionOf(k.byControl(control)); };

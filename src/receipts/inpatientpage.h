@@ -10,7 +10,7 @@ namespace receipts {
 class InpatientPage : public ReceiptPage {
     Q_OBJECT
 public:
-    explicit InpatientPage(ReceiptDesk& desk, QWidget* parent = nullptr);
+    explicit InpatientPage(Desk& desk, QWidget* parent = nullptr);
 
     void cwfChange();     // the total from the fourteen fees
     void yskChange();     // the refund from the advance and the amount due

@@ -30,8 +30,8 @@ QString captionOf(const ReceiptField* field) {
 
 } // namespace
 
-OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
-    : ReceiptPage(outpatientKind(), desk, QStringLiteral("ts1"), QStringLiteral("pnl1"), parent) {
+OutpatientPage::OutpatientPage(Desk& desk, QWidget* parent)
+    : ReceiptPage(outpatientKind(), desk, parent) {
     QFrame* p = panel();
     const ReceiptKind& k = kind();
 
@@ -95,6 +95,10 @@ OutpatientPage::OutpatientPage(ReceiptDesk& desk, QWidget* parent)
 
 void OutpatientPage::edtzyfChange() {
     showTotal();
+}
+
+QWidget* OutpatientPage::firstField() const {
+    return control(QStringLiteral("edtname"));
 }
 
 void OutpatientPage::btnPrintClick() {

@@ -10,13 +10,16 @@ namespace receipts {
 class OutpatientPage : public ReceiptPage {
     Q_OBJECT
 public:
-    explicit OutpatientPage(ReceiptDesk& desk, QWidget* parent = nullptr);
+    explicit OutpatientPage(Desk& desk, QWidget* parent = nullptr);
 
     // Recomputes the total in figures and capitals from the fee fields.
     void edtzyfChange();
     // Save and print: confirm, store the row in tmz, record and advance the number, fill
     // mz.fr3 and show the preview.
     void btnPrintClick();
+
+    // The patient's name.
+    QWidget* firstField() const override;
 };
 
 } // namespace receipts

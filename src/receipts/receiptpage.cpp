@@ -1,7 +1,7 @@
 #include "receipts/receiptpage.h"
 
 #include "printing/reportcomponent.h"
-#include "receipts/receiptdesk.h"
+#include "receipts/desk.h"
 #include "receipts/receiptprint.h"
 #include "store/numbering.h"
 #include "widgets/amountkeyfilter.h"
@@ -31,13 +31,14 @@ QString displayedText(const QWidget* control) {
 
 } // namespace
 
-ReceiptPage::ReceiptPage(const ReceiptKind& kind, ReceiptDesk& desk, const QString& pageName,
-                         const QString& panelName, QWidget* parent)
-    : widgets::Page(pageName, parent), m_kind(kind), m_desk(desk), m_panel(new QFrame(this)),
-      m_enterMovesFocus(new widgets::EnterMovesFocus(this)),
+ReceiptPage::ReceiptPage(const ReceiptKind& kind, Desk& desk, QWidget* parent)
+    : widgets::Page(QString::fromLatin1(kind.pageName), parent), m_kind(kind), m_desk(desk),
+      m_panel(new QFrame(this)), m_enterMovesFocus(new widgets::EnterMovesFocus(this)),
       m_amountKeys(new widgets::AmountKeyFilter(this)),
       m_controls(qsizetype(kind.fields.size()), nullptr) {
-    m_panel->setObjectName(panelName);
+    m_panel->setObjectName(QString::fromLatin1(kind.panelName));
+    // The style draws the panel as the paper receipt.
+    m_panel->setProperty("receiptPanel", true);
     m_panel->setFrameShape(QFrame::Box);
     m_panel->setFrameShadow(QFrame::Plain);
     m_panel->setGeometry(panelLeft, panelTop, panelWidth, panelHeight);
@@ -81,6 +82,10 @@ QLabel* ReceiptPage::cellOf(FieldRole role) const {
 
 QLineEdit* ReceiptPage::numberField() const {
     return qobject_cast<QLineEdit*>(controlOf(*m_kind.byRole(FieldRole::Number)));
+}
+
+QWidget* ReceiptPage::firstField() const {
+    return numberField();
 }
 
 void ReceiptPage::proposeNumber(const QString& number) {
@@ -168,14 +173,14 @@ void ReceiptPage::saveAndPrint() {
         widgets::showMessage(refusal);
         return;
     }
-    printing::ReportComponent& report = m_desk.frxReport1();
+    printing::ReportComponent& report = m_desk.report();
     if (!loadReceiptTemplate(report, m_kind))
         return;
 
     // The row and the counter in one transaction; the preview opens only after the commit.
     const qsizetype numberAt = m_kind.indexOf(*m_kind.byRole(FieldRole::Number));
     const qint64 number = store::parseReceiptNumber(receipt[numberAt]);
-    const store::SaveOutcome outcome = m_desk.StoreReceipt(
+    const store::SaveOutcome outcome = m_desk.storeReceipt(
         receiptRow(m_kind, receipt), number, receipt[numberAt], number == m_proposedNumber);
     const QString padded = store::padReceiptNumber(QString::number(number));
     switch (outcome.result) {
@@ -193,7 +198,7 @@ void ReceiptPage::saveAndPrint() {
         widgets::showMessage(
             QStringLiteral("票号 %1 已被使用，本张收据改用 %2").arg(padded, outcome.numberText));
     }
-    proposeNumber(m_desk.GetNextNumber(m_kind.itype));
+    proposeNumber(m_desk.nextNumber(m_kind.itype));
 
     showReceipt(report, m_kind, receipt, false);
 }

@@ -16,7 +16,7 @@ class EnterMovesFocus;
 
 namespace receipts {
 
-class ReceiptDesk;
+class Desk;
 
 // A receipt page: one framed panel drawn as the paper receipt, 812 x 502 pixels, placed 12
 // pixels from the left and 23 from the top at the designed page size of 837 x 548. When the
@@ -29,8 +29,8 @@ class ReceiptDesk;
 class ReceiptPage : public widgets::Page {
     Q_OBJECT
 public:
-    ReceiptPage(const ReceiptKind& kind, ReceiptDesk& desk, const QString& pageName,
-                const QString& panelName, QWidget* parent = nullptr);
+    // The page and its panel take the names the kind gives them.
+    ReceiptPage(const ReceiptKind& kind, Desk& desk, QWidget* parent = nullptr);
 
     const ReceiptKind& kind() const { return m_kind; }
     QFrame* panel() const { return m_panel; }
@@ -38,7 +38,10 @@ public:
     // none.
     QWidget* control(const QString& name) const;
     QLineEdit* numberField() const;
-    // Shows the next number the program proposes (GetNextNumber) in the number field, only
+    // Where the cashier starts typing when the page opens: the number unless a page says
+    // otherwise.
+    virtual QWidget* firstField() const;
+    // Shows the next number the program proposes (Desk::nextNumber) in the number field, only
     // when it differs. A save with that number still there takes the next free one should
     // another desk have stored it meanwhile.
     void proposeNumber(const QString& number);
@@ -93,7 +96,7 @@ private:
     QString valueOf(const ReceiptField& field, const QWidget* control) const;
 
     const ReceiptKind& m_kind;
-    ReceiptDesk& m_desk;
+    Desk& m_desk;
     QFrame* m_panel;
     widgets::EnterMovesFocus* m_enterMovesFocus;
     widgets::AmountKeyFilter* m_amountKeys;

@@ -1,4 +1,6 @@
 #include "records/dayreportpage.h"
+#include "receipts/desk.h"
+#include "store/clock.h"
 
 #include "printing/reportcomponent.h"
 #include "receipts/templatefill.h"
@@ -28,9 +30,8 @@ QStringList objectNames(const printing::FilledObjects& objects) {
 
 } // namespace
 
-DayReportPage::DayReportPage(store::ReceiptConnection& connection,
-                             printing::ReportComponent& report, QWidget* parent)
-    : widgets::Page(QStringLiteral("ts6"), parent), m_connection(connection), m_printer(report) {
+DayReportPage::DayReportPage(receipts::Desk& desk, QWidget* parent)
+    : widgets::Page(QStringLiteral("ts6"), parent), m_desk(desk) {
     widgets::placeLabel(this, QStringLiteral("日期："), 19, 19, 57, 23);
     m_from = new widgets::DatePicker(QStringLiteral("dtprjfrom"), this);
     m_from->setFont(widgets::uiFont(19));
@@ -72,14 +73,15 @@ DayReportPage::DayReportPage(store::ReceiptConnection& connection,
 }
 
 void DayReportPage::setToday() {
-    const QDate today = QDate::currentDate();
+    const QDate today = m_desk.clock().today();
     m_from->setDate(today);
     m_to->setDate(today);
 }
 
 bool DayReportPage::compute() {
     QString error;
-    m_report = receipts::computeDayReport(m_connection, m_from->date(), m_to->date(), &error);
+    m_report =
+        receipts::computeDayReport(m_desk.connection(), m_from->date(), m_to->date(), &error);
     if (!error.isEmpty()) {
         m_report = receipts::DayReport();
         show();
@@ -116,16 +118,16 @@ void DayReportPage::btnrjqueryClick() {
 void DayReportPage::btnrjprintClick() {
     if (!compute())
         return;
-    if (!receipts::prepareTemplate(m_printer, receipts::dayReportTemplate,
+    printing::ReportComponent& printer = m_desk.report();
+    if (!receipts::prepareTemplate(printer, receipts::dayReportTemplate,
                                    objectNames(receipts::dayReportObjects())))
         return;
-    receipts::fillTemplate(m_printer,
-                           receipts::dayReportFills(m_report, QDateTime::currentDateTime()));
+    receipts::fillTemplate(printer, receipts::dayReportFills(m_report, m_desk.clock().now()));
     const QString from = m_from->date().toString(Qt::ISODate);
     const QString to = m_to->date().toString(Qt::ISODate);
-    m_printer.setDocumentName(from == to ? QStringLiteral("收费日结-%1").arg(from)
-                                         : QStringLiteral("收费日结-%1至%2").arg(from, to));
-    m_printer.ShowReport();
+    printer.setDocumentName(from == to ? QStringLiteral("收费日结-%1").arg(from)
+                                       : QStringLiteral("收费日结-%1至%2").arg(from, to));
+    printer.ShowReport();
 }
 
 void DayReportPage::btnrjexportClick() {

@@ -6,12 +6,8 @@
 class QPushButton;
 class QTableWidget;
 
-namespace printing {
-class ReportComponent;
-}
-
-namespace store {
-class ReceiptConnection;
+namespace receipts {
+class Desk;
 }
 
 namespace widgets {
@@ -25,8 +21,7 @@ namespace records {
 class DayReportPage : public widgets::Page {
     Q_OBJECT
 public:
-    DayReportPage(store::ReceiptConnection& connection, printing::ReportComponent& report,
-                  QWidget* parent = nullptr);
+    explicit DayReportPage(receipts::Desk& desk, QWidget* parent = nullptr);
 
     // "统计": adds up the range and shows it; a failure is told and leaves the table empty.
     void btnrjqueryClick();
@@ -42,8 +37,7 @@ private:
     bool compute();
     void show();
 
-    store::ReceiptConnection& m_connection;
-    printing::ReportComponent& m_printer;
+    receipts::Desk& m_desk;
     widgets::DatePicker* m_from;
     widgets::DatePicker* m_to;
     QTableWidget* m_table;

@@ -1,4 +1,5 @@
 #include "records/exportdialog.h"
+#include "store/clock.h"
 
 #include "receipts/dayreport.h"
 #include "widgets/dialogs.h"
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QProgressDialog>
 
 namespace records {
@@ -24,11 +24,11 @@ constexpr qint64 progressRows = 100000;
 void exportTable(QWidget* parent, const ExportTable& table, const QString& name) {
     const QString proposed = QDir::current().filePath(
         QStringLiteral("%1-%2.xlsx")
-            .arg(name, QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+            .arg(name, store::Clock::program().today().toString(QStringLiteral("yyyyMMdd"))));
     QString chosenFilter = xlsxFilter;
     QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), proposed,
-                                     xlsxFilter + QStringLiteral(";;") + csvFilter, &chosenFilter);
+        widgets::chooseFileToSave(parent, QStringLiteral("导出"), proposed,
+                                  xlsxFilter + QStringLiteral(";;") + csvFilter, &chosenFilter);
     if (path.isEmpty())
         return;
     const bool csv =

@@ -1,15 +1,15 @@
 #include "records/receiptactions.h"
+#include "store/clock.h"
 
 #include "printing/reportcomponent.h"
+#include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
 #include "store/literals.h"
 #include "store/receiptlog.h"
 #include "widgets/dialogs.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QInputDialog>
 
 namespace records {
 
@@ -32,8 +32,10 @@ bool mayReprint(const receipts::ReceiptKind& kind, store::ReceiptConnection& con
 
 } // namespace
 
-void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
-                    printing::ReportComponent& report, qint64 id, const QString& number) {
+void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
+                    const QString& number) {
+    store::ReceiptConnection& connection = desk.connection();
+    printing::ReportComponent& report = desk.report();
     if (widgets::askYesNo(QStringLiteral("补打收据 %1?").arg(number)) != QMessageBox::Yes)
         return;
     if (!mayReprint(kind, connection, id, number))
@@ -50,7 +52,7 @@ void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection&
     if (!receipts::loadReceiptTemplate(report, kind))
         return;
     if (const QString failed =
-            store::recordReprint(connection, kind.itype, id, number, QDateTime::currentDateTime());
+            store::recordReprint(connection, kind.itype, id, number, desk.clock().now());
         !failed.isEmpty()) {
         widgets::showMessage(QStringLiteral("补打无法记录，没有打印：%1").arg(failed));
         return;
@@ -58,21 +60,20 @@ void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection&
     receipts::showReceipt(report, kind, values, true);
 }
 
-bool voidReceiptWithReason(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
-                           qint64 id, const QString& number) {
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
+                           const QString& number) {
+    store::ReceiptConnection& connection = desk.connection();
     if (store::isVoid(connection, kind.itype, id).value_or(false)) {
         widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
         return false;
     }
     QString reason;
     for (;;) {
-        bool ok = false;
-        reason = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("作废"),
-                                       QStringLiteral("作废收据 %1 的原因：").arg(number),
-                                       QLineEdit::Normal, QString(), &ok)
-                     .trimmed();
-        if (!ok)
+        const std::optional<QString> typed = widgets::askText(
+            QStringLiteral("作废"), QStringLiteral("作废收据 %1 的原因：").arg(number));
+        if (!typed)
             return false;
+        reason = typed->trimmed();
         if (reason.isEmpty())
             widgets::showMessage(QStringLiteral("请填写作废原因"));
         else if (!store::isStorableText(reason))
@@ -80,9 +81,8 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, store::ReceiptConn
         else
             break;
     }
-    const store::VoidOutcome outcome =
-        store::voidReceipt(connection, kind.itype, QString::fromLatin1(kind.table), id, reason,
-                           QDateTime::currentDateTime());
+    const store::VoidOutcome outcome = store::voidReceipt(
+        connection, kind.itype, QString::fromLatin1(kind.table), id, reason, desk.clock().now());
     switch (outcome.result) {
     case store::VoidOutcome::Voided:
         return true;

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "receipts/receiptkinds.h"
 #include <QString>
 
-namespace printing {
-class ReportComponent;
-}
-
 namespace receipts {
-struct ReceiptKind;
-}
-
-namespace store {
-class ReceiptConnection;
+class Desk;
 }
 
 namespace records {
@@ -20,12 +13,12 @@ namespace records {
 // template and preview with the texts of its first print and the mark "补打", and records the
 // reprint. No receipt row and no counter changes. A void receipt, or one no longer stored, is
 // refused with a message.
-void reprintReceipt(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
-                    printing::ReportComponent& report, qint64 id, const QString& number);
+void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
+                    const QString& number);
 
 // "作废": asks for the reason (an empty one is asked again; cancelling does nothing) and
 // records the receipt as void. Returns whether it was voided; every other outcome is told.
-bool voidReceiptWithReason(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
-                           qint64 id, const QString& number);
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
+                           const QString& number);
 
 } // namespace records

@@ -1,13 +1,16 @@
 #include "records/searchpage.h"
 
 #include "amounts/money.h"
+#include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "records/exportdialog.h"
 #include "records/receiptactions.h"
 #include "records/searchstatement.h"
+#include "store/clock.h"
 #include "store/literals.h"
 #include "store/receiptlog.h"
+#include "store/runsql.h"
 #include "store/storequery.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
@@ -48,36 +51,38 @@ QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind) {
     return columns;
 }
 
-SearchPageLayout SearchPageLayout::outpatient() {
-    return {
-        &receipts::outpatientKind(),
-        "ts3",
-        "mz",
-        {{"Label7", "姓名：", {19, 19, 57, 23}, "EDmzname", {73, 17, 170, 31}, " and name like "},
-         {"Label9", "NO：", {272, 19, 45, 23}, "EDmzno", {323, 16, 170, 31}, " and num like "}},
-        "btnmzquery",
-        {712, 12, 99, 41},
-        "dbgrdmz",
-        {"EDmzname", "EDmzno", "btnmzquery", "dbgrdmz"}};
+SearchPageLayout SearchPageLayout::of(const receipts::ReceiptKind& kind) {
+    const auto rect = [](const store::PageRect& r) { return QRect(r.x, r.y, r.width, r.height); };
+    const store::SearchLayout& search = kind.search;
+    SearchPageLayout layout{&kind,
+                            QString::fromLatin1(search.pageName),
+                            QString::fromLatin1(search.prefix),
+                            {},
+                            QString::fromLatin1(search.buttonName),
+                            rect(search.button),
+                            QString::fromLatin1(search.gridName),
+                            {}};
+    for (const store::SearchFilter& filter : search.filters)
+        layout.filters.push_back({QString::fromLatin1(filter.labelName),
+                                  QString::fromUtf8(filter.labelText), rect(filter.label),
+                                  QString::fromLatin1(filter.fieldName), rect(filter.field),
+                                  QString::fromLatin1(filter.clause)});
+    for (const char* name : search.tabOrder)
+        layout.tabOrder << QString::fromLatin1(name);
+    return layout;
 }
 
-SearchPageLayout SearchPageLayout::inpatient() {
-    return {
-        &receipts::inpatientKind(),
-        "ts4",
-        "zy",
-        {{"Label8", "姓名：", {19, 19, 57, 23}, "EDzyname", {73, 17, 170, 31}, " and name like "},
-         {"Label12", "NO：", {272, 19, 45, 23}, "EDzyno", {316, 17, 146, 31}, " and num like "},
-         {"Label13", "住院号：", {487, 19, 76, 23}, "EDzyh", {560, 17, 146, 31}, " and zyh like "}},
-        "btnzyquery",
-        {712, 12, 99, 41},
-        "dbgrd1",
-        {"EDzyname", "btnzyquery", "dbgrd1", "EDzyno", "EDzyh"}};
-}
-
-SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget* parent)
-    : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)),
-      m_services(std::move(services)) {
+SearchPage::SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* parent)
+    : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)), m_desk(desk),
+      m_results(
+          new store::StoreQuery(QStringLiteral("ado") + m_layout.prefix, &desk.connection(), this)),
+      m_keys(new store::StoreQuery(QStringLiteral("ado%1keys").arg(m_layout.prefix),
+                                   &desk.connection(), this)) {
+    // A search may list every receipt of years: both fetch in steps, and the companion's count
+    // is the search's.
+    m_results->setFetchMode(store::StoreQuery::Fetch::InSteps);
+    m_keys->setFetchMode(store::StoreQuery::Fetch::InSteps);
+    m_keys->setCounted(false);
     const QString& p = m_layout.prefix;
     auto* enterMovesFocus = new widgets::EnterMovesFocus(this);
     for (const auto& filter : m_layout.filters) {
@@ -105,6 +110,8 @@ SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget
     m_to = new widgets::DatePicker(QStringLiteral("dtp%1to").arg(p), this);
     m_to->setFont(widgets::uiFont(16));
     m_to->setGeometry(271, rangeTop, 160, 28);
+    for (widgets::DatePicker* picker : {m_from, m_to})
+        picker->setDate(desk.clock().today());
     for (QWidget* picker : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to)})
         enterMovesFocus->watch(picker);
     const std::pair<const char*, const char*> actions[] = {
@@ -116,8 +123,7 @@ SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget
     m_grid = new QTableView(this);
     m_grid->setObjectName(m_layout.gridName);
     m_grid->setFont(widgets::uiFont(16));
-    m_model =
-        new ResultModel(m_services.results, m_services.keys, gridColumns(*m_layout.kind), this);
+    m_model = new ResultModel(m_results, m_keys, gridColumns(*m_layout.kind), this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,12 +177,11 @@ SearchPage::SearchPage(SearchPageLayout layout, SearchServices services, QWidget
     connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
 
     // The companion's rows add up the totals as they arrive.
-    connect(m_services.keys, &store::StoreQuery::rowsFetched, this,
-            [this](qint64 first, qint64 last) {
-                tallyRows(first, last);
-                showTotals();
-            });
-    connect(m_services.keys, &store::StoreQuery::fetchFinished, this, [this] { showTotals(); });
+    connect(m_keys, &store::StoreQuery::rowsFetched, this, [this](qint64 first, qint64 last) {
+        tallyRows(first, last);
+        showTotals();
+    });
+    connect(m_keys, &store::StoreQuery::fetchFinished, this, [this] { showTotals(); });
 }
 
 QString SearchPage::filtersPart() const {
@@ -203,22 +208,23 @@ void SearchPage::search() {
         }
     }
     // The companion first: while it is pending it holds the store's moment for the search.
-    m_services.run(receipts::keysStatementBase(*m_layout.kind) + filtersPart() + searchOrder,
-                   m_services.keys);
-    m_services.run(statement(), m_services.results);
-    m_model->setVoids(store::voidReceipts(*m_services.connection, m_layout.kind->itype));
+    // A search ignores its result: a failure leaves the grid empty and says nothing.
+    store::runSql(*m_keys, m_desk.connection(),
+                  receipts::keysStatementBase(*m_layout.kind) + filtersPart() + searchOrder, false);
+    store::runSql(*m_results, m_desk.connection(), statement(), false);
+    m_model->setVoids(store::voidReceipts(m_desk.connection(), m_layout.kind->itype));
     retally();
 }
 
 void SearchPage::retally() {
     m_tally = Tally();
-    if (m_services.keys->fetchedRows() > 0)
-        tallyRows(0, m_services.keys->fetchedRows() - 1);
+    if (m_keys->fetchedRows() > 0)
+        tallyRows(0, m_keys->fetchedRows() - 1);
     showTotals();
 }
 
 void SearchPage::tallyRows(qint64 first, qint64 last) {
-    store::StoreQuery* keys = m_services.keys;
+    store::StoreQuery* keys = m_keys;
     for (qint64 row = first; row <= last; ++row) {
         const qint64 id = keys->fetchedValue(row, 0).toLongLong();
         const amounts::Money total =
@@ -239,10 +245,10 @@ void SearchPage::showTotals() {
 }
 
 QString SearchPage::totalsText() const {
-    store::StoreQuery* results = m_services.results;
+    store::StoreQuery* results = m_results;
     if (!results->isOpen())
         return {};
-    if (m_services.keys->isFetching() || m_tally.rows < results->rowCount())
+    if (m_keys->isFetching() || m_tally.rows < results->rowCount())
         return QStringLiteral("共 %1 张，合计计算中…").arg(results->rowCount());
     QString text =
         QStringLiteral("共 %1 张，合计 %2 元").arg(m_tally.valid).arg(yuan(m_tally.total));
@@ -269,7 +275,7 @@ qint64 SearchPage::currentReceipt(QString* number) {
     *number = m_model->shownText(row, 0);
     // The companion names the same receipt as the row unless the store changed between the
     // two statements of the search.
-    if (m_services.keys->value(row, 2).toString() != *number) {
+    if (m_keys->value(row, 2).toString() != *number) {
         widgets::showMessage(QStringLiteral("查询结果已变化，请重新查询"));
         return -1;
     }
@@ -280,20 +286,20 @@ void SearchPage::reprint() {
     QString number;
     const qint64 id = currentReceipt(&number);
     if (id >= 0)
-        reprintReceipt(*m_layout.kind, *m_services.connection, *m_services.report, id, number);
+        reprintReceipt(*m_layout.kind, m_desk, id, number);
 }
 
 void SearchPage::voidCurrent() {
     QString number;
     const qint64 id = currentReceipt(&number);
-    if (id >= 0 && voidReceiptWithReason(*m_layout.kind, *m_services.connection, id, number)) {
+    if (id >= 0 && voidReceiptWithReason(*m_layout.kind, m_desk, id, number)) {
         m_model->markVoid(id);
         retally();
     }
 }
 
 void SearchPage::exportResult() {
-    if (!m_services.results->isOpen()) {
+    if (!m_results->isOpen()) {
         widgets::showMessage(QStringLiteral("请先查询，再导出查询结果"));
         return;
     }
@@ -311,7 +317,7 @@ void SearchPage::exportResult() {
     }
     const int status = int(table.columns.size());
     table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
-    table.rows = m_services.results->rowCount();
+    table.rows = m_results->rowCount();
     table.cell = [this, status](qint64 row, int column, std::string& scratch) {
         if (column == status)
             return textCell(m_model->isVoidRow(int(row)) ? ResultModel::voidMark : QString(),
@@ -336,8 +342,8 @@ void SearchPage::hideEvent(QHideEvent* event) {
 }
 
 void SearchPage::setFetchSteps(int milliseconds) {
-    m_services.results->setStepMilliseconds(milliseconds);
-    m_services.keys->setStepMilliseconds(milliseconds);
+    m_results->setStepMilliseconds(milliseconds);
+    m_keys->setStepMilliseconds(milliseconds);
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {

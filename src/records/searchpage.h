@@ -1,5 +1,6 @@
 #pragma once
 
+#include "receipts/receiptkinds.h"
 #include "records/resultmodel.h"
 #include "widgets/page.h"
 
@@ -13,18 +14,13 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace printing {
-class ReportComponent;
-}
-
 namespace receipts {
-struct ReceiptKind;
+class Desk;
 }
 
 namespace store {
-class ReceiptConnection;
 class StoreQuery;
-} // namespace store
+}
 
 namespace widgets {
 class DatePicker;
@@ -51,33 +47,23 @@ struct SearchPageLayout {
     QString gridName;
     QStringList tabOrder; // control names; the controls added later follow the grid
 
-    static SearchPageLayout outpatient(); // ts3
-    static SearchPageLayout inpatient();  // ts4
+    // The search page of a kind (ts3, ts4), as its kind table entry describes it.
+    static SearchPageLayout of(const receipts::ReceiptKind& kind);
 };
 
 // The grid's columns: the search's columns with the titles and widths of the kind's fields.
 QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind);
 
-// What a search page works with: the query its grid shows and the query of its companion
-// (ids and totals), how a statement is run on a query (RunSql), the store for voids and
-// reprints, and the report component that prints.
-struct SearchServices {
-    using RunQuery = std::function<void(const QString& statement, store::StoreQuery* query)>;
-    store::StoreQuery* results;
-    store::StoreQuery* keys;
-    RunQuery run;
-    store::ReceiptConnection* connection;
-    printing::ReportComponent* report;
-};
-
 // A receipt search page (ts3, ts4): filter fields along the top with "查询" at the right; below
 // them an optional date range, "补打", "作废" and "导出"; the read-only grid of the page's query;
 // under it the line with the count and the total of the result. Only "查询" starts a search;
-// the grid keeps its rows until the next one.
+// the grid keeps its rows until the next one. The page owns its two queries on the desk's
+// connection: the one its grid shows (adomz, adozy) and its companion with the ids, totals and
+// numbers of the same rows (adomzkeys, adozykeys), both fetched in steps.
 class SearchPage : public widgets::Page {
     Q_OBJECT
 public:
-    SearchPage(SearchPageLayout layout, SearchServices services, QWidget* parent = nullptr);
+    SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* parent = nullptr);
 
     // The statement the filters give now: the search's own statement, with the date range before
     // its order when the range is checked.
@@ -125,7 +111,9 @@ private:
     qint64 currentReceipt(QString* number);
 
     SearchPageLayout m_layout;
-    SearchServices m_services;
+    receipts::Desk& m_desk;
+    store::StoreQuery* m_results;
+    store::StoreQuery* m_keys;
     std::vector<QLineEdit*> m_filters;
     QCheckBox* m_dateRange;
     widgets::DatePicker* m_from;

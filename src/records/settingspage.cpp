@@ -1,4 +1,7 @@
 #include "records/settingspage.h"
+#include "receipts/desk.h"
+#include "store/clock.h"
+#include "store/receiptkinds.h"
 
 #include "store/backup.h"
 #include "store/receiptconnection.h"
@@ -8,7 +11,6 @@
 #include "widgets/guard.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QPushButton>
 
 namespace records {
@@ -22,8 +24,8 @@ const QString backupFilter = QStringLiteral("收据数据库 (*.db)");
 const QString SettingsPage::clearQuestion =
     QStringLiteral("数据清空后将无法找回,确定要清空所有数据吗?");
 
-SettingsPage::SettingsPage(store::ReceiptConnection& connection, QWidget* parent)
-    : widgets::Page(QStringLiteral("ts5"), parent), m_connection(connection) {
+SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
+    : widgets::Page(QStringLiteral("ts5"), parent), m_desk(desk), m_connection(desk.connection()) {
     // Wide enough for the whole of "报表设计（门诊）" at the page's font.
     constexpr int width = 190;
     m_btndel = widgets::placeButton(this, QStringLiteral("btndel"), QStringLiteral("清空数据"), 22,
@@ -50,8 +52,8 @@ SettingsPage::SettingsPage(store::ReceiptConnection& connection, QWidget* parent
 }
 
 std::optional<QString> SettingsPage::backupBeside(QString* error) {
-    const QString path = store::newBackupPath(store::backupFolder(m_connection.location()),
-                                              QDateTime::currentDateTime());
+    const QString path =
+        store::newBackupPath(store::backupFolder(m_connection.location()), m_desk.clock().now());
     *error = store::backupStore(m_connection, path);
     return error->isEmpty() ? std::optional<QString>(path) : std::nullopt;
 }
@@ -59,7 +61,7 @@ std::optional<QString> SettingsPage::backupBeside(QString* error) {
 void SettingsPage::btndelClick() {
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
-    widgets::showMessage(store::clearWithBackup(m_connection, QDateTime::currentDateTime()));
+    widgets::showMessage(store::clearWithBackup(m_connection, m_desk.clock().now()));
 }
 
 void SettingsPage::btnbackupClick() {
@@ -69,9 +71,9 @@ void SettingsPage::btnbackupClick() {
     }
     const QDir folder = store::backupFolder(m_connection.location());
     folder.mkpath(QStringLiteral("."));
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("备份数据"),
-        store::newBackupPath(folder, QDateTime::currentDateTime()), backupFilter);
+    QString path =
+        widgets::chooseFileToSave(this, QStringLiteral("备份数据"),
+                                  store::newBackupPath(folder, m_desk.clock().now()), backupFilter);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
@@ -89,9 +91,8 @@ void SettingsPage::btnrestoreClick() {
         return;
     }
     const QDir folder = store::backupFolder(m_connection.location());
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder.path(),
-                                     backupFilter + QStringLiteral(";;所有文件 (*)"));
+    const QString path = widgets::chooseFileToOpen(this, QStringLiteral("恢复数据"), folder.path(),
+                                                   backupFilter + QStringLiteral(";;所有文件 (*)"));
     if (path.isEmpty())
         return;
     store::BackupContents contents;
@@ -99,13 +100,16 @@ void SettingsPage::btnrestoreClick() {
         widgets::showMessage(QStringLiteral("不能恢复：%1").arg(problem));
         return;
     }
+    QStringList counts;
+    for (qsizetype k = 0; k < qsizetype(store::receiptKinds().size()); ++k)
+        counts << QStringLiteral("%1收据 %2 张")
+                      .arg(QString::fromUtf8(store::receiptKinds()[k]->name))
+                      .arg(contents.receipts.value(k));
     const QString question =
-        QStringLiteral("用 %1 替换现有的全部数据吗?\n备份时间：%2\n门诊收据 %3 张，住院收据 %4 张\n"
-                       "现有数据会先备份。")
+        QStringLiteral("用 %1 替换现有的全部数据吗?\n备份时间：%2\n%3\n现有数据会先备份。")
             .arg(QDir::toNativeSeparators(path),
-                 contents.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            .arg(contents.outpatient)
-            .arg(contents.inpatient);
+                 contents.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 counts.join(QStringLiteral("，")));
     if (widgets::askYesNo(question, QMessageBox::No) != QMessageBox::Yes)
         return;
     QString backupError;

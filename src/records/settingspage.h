@@ -6,6 +6,10 @@
 
 class QPushButton;
 
+namespace receipts {
+class Desk;
+}
+
 namespace store {
 class ReceiptConnection;
 }
@@ -17,7 +21,7 @@ namespace records {
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
-    explicit SettingsPage(store::ReceiptConnection& connection, QWidget* parent = nullptr);
+    explicit SettingsPage(receipts::Desk& desk, QWidget* parent = nullptr);
 
     static const QString clearQuestion;
     // "清空数据": on Yes, a backup of the whole store goes to backups/ first; then every
@@ -43,6 +47,7 @@ private:
     // or nothing with the reason in *error.
     std::optional<QString> backupBeside(QString* error);
 
+    receipts::Desk& m_desk;
     store::ReceiptConnection& m_connection;
     QPushButton* m_btndel;
     QPushButton* m_btnReport;

@@ -1,6 +1,7 @@
 #include "store/backup.h"
 
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/schema.h"
 #include "store/sqlitehandle.h"
 #include "store/transaction.h"
@@ -63,6 +64,18 @@ QString writeWithVacuum(const QSqlDatabase& db, const QString& path) {
     return query.exec() ? QString() : query.lastError().text();
 }
 
+// Why a backup opened read-only cannot be restored: a newer program's store (named whole), or
+// the tables its version must hold; the empty text when it can.
+QString backupProblem(const QSqlDatabase& db) {
+    QString error;
+    const int version = storeVersion(db, Dialect::Sqlite, &error);
+    if (version < 0)
+        return schemaProblem(db);
+    if (version > latestSchemaVersion())
+        return newerStoreMessage(QDir::toNativeSeparators(db.databaseName()), version);
+    return version == 0 ? unversionedProblem(db) : schemaProblem(db);
+}
+
 QString uniqueConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("backup-%1").arg(++counter);
@@ -104,8 +117,10 @@ QString backupFilesAdvice(const ReceiptConnection& connection) {
 }
 
 QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) {
-    const QStringList clearing{QStringLiteral("delete from tmz"), QStringLiteral("delete from tzy"),
-                               QStringLiteral("update tnum set num=1")};
+    QStringList clearing;
+    for (const ReceiptKind* kind : receiptKinds())
+        clearing << QStringLiteral("delete from %1").arg(QLatin1String(kind->table));
+    clearing << QStringLiteral("update tnum set num=1");
     if (connection.dialect() == Dialect::Postgres) {
         const QString schema =
             QStringLiteral("backup_%1").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
@@ -125,10 +140,13 @@ QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) 
 }
 
 QStringList serverSnapshotStatements(const QString& schema) {
+    QStringList tables;
+    for (const ReceiptKind* kind : receiptKinds())
+        tables << QLatin1String(kind->table);
+    tables << QStringLiteral("tnum") << QStringLiteral("tvoid") << QStringLiteral("treprint");
     QStringList statements{QStringLiteral("create schema %1").arg(schema)};
-    for (const char* table : {"tmz", "tzy", "tnum", "tvoid", "treprint"})
-        statements << QStringLiteral("create table %1.%2 as select * from %2")
-                          .arg(schema, QLatin1String(table));
+    for (const QString& table : tables)
+        statements << QStringLiteral("create table %1.%2 as select * from %2").arg(schema, table);
     return statements;
 }
 
@@ -180,22 +198,24 @@ QString inspectBackup(const QString& path, BackupContents* contents) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             problem = QStringLiteral("%1 无法打开：%2").arg(name, db.lastError().text());
-        } else if (const QString schema = schemaProblem(db); !schema.isEmpty()) {
-            problem = QStringLiteral("%1 不是收据数据库：%2").arg(name, schema);
+        } else if (const QString schema = backupProblem(db); !schema.isEmpty()) {
+            problem = schema.startsWith(QStringLiteral("收据数据库"))
+                          ? schema
+                          : QStringLiteral("%1 不是收据数据库：%2").arg(name, schema);
         } else {
             QSqlQuery query(db);
             if (!query.exec(QStringLiteral("pragma integrity_check")) || !query.next() ||
                 query.value(0).toString() != QLatin1String("ok"))
                 problem = QStringLiteral("%1 已损坏：完整性检查没有通过").arg(name);
             query.finish();
-            auto count = [&db](const char* table) {
-                QSqlQuery rows(db);
-                rows.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
-                return rows.next() ? rows.value(0).toLongLong() : 0;
-            };
             contents->written = info.lastModified();
-            contents->outpatient = count("tmz");
-            contents->inpatient = count("tzy");
+            contents->receipts.clear();
+            for (const ReceiptKind* kind : receiptKinds()) {
+                QSqlQuery rows(db);
+                rows.exec(
+                    QStringLiteral("select count(*) from %1").arg(QLatin1String(kind->table)));
+                contents->receipts << (rows.next() ? rows.value(0).toLongLong() : 0);
+            }
         }
         db.close();
     }
@@ -224,7 +244,10 @@ QString restoreStore(ReceiptConnection& connection, const QString& path) {
     sqlite3_close(backup);
     if (result != SQLITE_OK)
         return QStringLiteral("恢复没有完成，数据没有改动：%1").arg(sqliteError(store));
-    prepareStore(db);
+    // A backup of an older layout is brought to the latest at once, as an open would.
+    const MigrationOutcome migrated = migrateStore(db, Dialect::Sqlite);
+    if (migrated.result != MigrationOutcome::Ready)
+        return QStringLiteral("恢复后的数据无法升级：%1").arg(migrated.problem);
     return {};
 }
 

@@ -32,20 +32,19 @@ QString backupStore(ReceiptConnection& connection, const QString& path, bool rep
 
 // What a backup holds, as the restore's confirmation names it.
 struct BackupContents {
-    QDateTime written; // the file's last modification
-    qint64 outpatient = 0;
-    qint64 inpatient = 0;
+    QDateTime written;      // the file's last modification
+    QList<qint64> receipts; // the receipts of each kind, in the order of receiptKinds()
 };
 
-// Checks that a file is a sound receipt store: an SQLite database with every table and
-// column a new store gets, passing SQLite's integrity check. Returns the reason in Chinese
-// when it is not, else fills *contents. The file is only read.
+// Checks that a file is a sound receipt store: an SQLite database of a version this program
+// knows, with every table and column of that version, passing SQLite's integrity check. Returns the
+// reason in Chinese when it is not, else fills *contents. The file is only read.
 QString inspectBackup(const QString& path, BackupContents* contents);
 
 // Replaces the content of the open store by the backup's, in place and in one step (SQLite's
-// online backup into the store): other desks see the restored receipts from their next
-// statement. Only an SQLite file store can be restored. Returns the reason in Chinese when it
-// cannot be done; the store is then unchanged.
+// online backup into the store), then migrated to the latest version: other desks see the
+// restored receipts from their next statement. Only an SQLite file store can be restored. Returns
+// the reason in Chinese when it cannot be done; the store is then unchanged.
 QString restoreStore(ReceiptConnection& connection, const QString& path);
 
 // The daily backup: on the first start of a day, "auto-YYYYMMDD.db" in the backup folder,

@@ -4,6 +4,7 @@
 
 #include "amounts/money.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <map>
 #include <sqlite3.h>
 
@@ -23,8 +22,15 @@ namespace store {
 
 namespace {
 
-// The tables copied, in order; the receipt tables keep their ids.
-constexpr const char* copiedTables[] = {"tmz", "tzy", "tvoid", "treprint"};
+// The tables copied, in order: each kind's (keeping their ids), the voids and the reprints.
+std::vector<QByteArray> copiedTables() {
+    std::vector<QByteArray> tables;
+    for (const ReceiptKind* kind : receiptKinds())
+        tables.emplace_back(kind->table);
+    tables.emplace_back("tvoid");
+    tables.emplace_back("treprint");
+    return tables;
+}
 
 // The SQLite file, read-only, through SQLite's own interface.
 class Source {
@@ -206,12 +212,11 @@ std::map<QString, amounts::Money> sourceSums(Source& source, const char* table,
     return sums;
 }
 
-QStringList amountColumns(const QSqlDatabase& db, const char* table) {
+QStringList amountColumns(const ReceiptKind& kind) {
     QStringList names;
-    const QSqlRecord record = db.record(QLatin1String(table));
-    for (int c = 0; c < record.count(); ++c)
-        if (record.field(c).metaType().id() == QMetaType::Double)
-            names << record.fieldName(c);
+    for (const ReceiptField& field : kind.fields)
+        if (field.isStored() && field.isAmount())
+            names << QLatin1String(field.column);
     return names;
 }
 
@@ -228,20 +233,27 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
         return server.lastError();
     try {
         Source source(sqlitePath);
-        for (const char* table : {"tmz", "tzy", "tnum"})
-            if (!source.hasTable(table))
+        std::vector<QByteArray> required{"tnum"};
+        for (const ReceiptKind* kind : receiptKinds())
+            if (kind->sinceVersion <= 1)
+                required.emplace_back(kind->table);
+        for (const QByteArray& table : required)
+            if (!source.hasTable(table.constData()))
                 return QStringLiteral("%1 不是收据数据库：缺少表 %2")
                     .arg(name, QLatin1String(table));
         const QSqlDatabase db = server.database();
-        if (serverCount(db, QStringLiteral("select count(*) from tmz")) +
-                serverCount(db, QStringLiteral("select count(*) from tzy")) >
-            0)
+        qint64 stored = 0;
+        for (const ReceiptKind* kind : receiptKinds())
+            stored += serverCount(
+                db, QStringLiteral("select count(*) from %1").arg(QLatin1String(kind->table)));
+        if (stored > 0)
             return QStringLiteral("服务器上的数据库已有收据，不能导入；请用一个空的数据库");
 
         Transaction transaction(server);
         transaction.begin();
         std::map<QString, qint64> copied;
-        for (const char* table : copiedTables) {
+        for (const QByteArray& name : copiedTables()) {
+            const char* table = name.constData();
             if (!source.hasTable(table))
                 continue; // an older store without voids or reprints
             copied[QLatin1String(table)] = copyTable(source, db, table);
@@ -252,12 +264,13 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                                .arg(sqlite3_column_int64(s, 1))
                                .arg(sqlite3_column_int(s, 0)));
         });
-        for (const char* table : copiedTables)
+        for (const QByteArray& table : copiedTables())
             serverExec(db, QStringLiteral("select setval(pg_get_serial_sequence('%1','id'), "
                                           "coalesce((select max(id) from %1),0)+1, false)")
                                .arg(QLatin1String(table)));
         // Both sides: the rows of every table, the exact sums of every amount column.
-        for (const char* table : copiedTables) {
+        for (const QByteArray& name : copiedTables()) {
+            const char* table = name.constData();
             const qint64 rows =
                 serverCount(db, QStringLiteral("select count(*) from %1").arg(table));
             if (rows != copied[QLatin1String(table)])
@@ -266,8 +279,11 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                                      .arg(copied[table])
                                      .arg(rows));
         }
-        for (const char* table : {"tmz", "tzy"}) {
-            const QStringList amounts = amountColumns(db, table);
+        for (const ReceiptKind* kind : receiptKinds()) {
+            const char* table = kind->table;
+            if (!source.hasTable(table))
+                continue;
+            const QStringList amounts = amountColumns(*kind);
             const std::map<QString, amounts::Money> sums = sourceSums(source, table, amounts);
             for (const QString& column : amounts) {
                 QSqlQuery sum(db);

@@ -8,9 +8,6 @@
 
 namespace store {
 
-// Receipt kinds, the itype of a tnum row.
-enum ReceiptKind : int { Outpatient = 0, Inpatient = 1 };
-
 // "select num+1 as num from tnum where itype= " and the kind.
 QString nextNumberStatement(int kind);
 

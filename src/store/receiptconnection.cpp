@@ -32,13 +32,6 @@ QString driverFor(StoreLocation::Kind kind) {
     return QStringLiteral("QPSQL");
 }
 
-// A zero-length file is an SQLite database without tables: a store whose creation never
-// finished. It is laid out like a missing one.
-bool needsSchema(const QString& path) {
-    const QFileInfo info(path);
-    return !info.exists() || (info.isFile() && info.size() == 0);
-}
-
 } // namespace
 
 ReceiptConnection::ReceiptConnection(StoreLocation location)
@@ -108,7 +101,7 @@ bool ReceiptConnection::open() {
         m_lastError = db.lastError().text();
         return false;
     }
-    return useStore(db, QStringLiteral("数据源 %1").arg(m_location.target), false);
+    return useStore(db, QStringLiteral("数据源 %1").arg(m_location.target));
 }
 
 bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
@@ -123,14 +116,13 @@ bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
         m_lastError = QStringLiteral("%1 无法读取：没有读取权限").arg(name);
         return false;
     }
-    const bool fresh = needsSchema(path);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         m_lastError = QStringLiteral("%1 无法打开：%2").arg(name, db.lastError().text());
         return false;
     }
-    return useStore(db, name, fresh);
+    return useStore(db, name);
 }
 
 bool ReceiptConnection::openServer(QSqlDatabase& db) {
@@ -153,13 +145,7 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
     }
     // The server's notes ("already exists, skipping") are no news for the cashier.
     QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
-    // A database without any receipt table is a new store; one with some of them must have
-    // them all, complete.
-    const QStringList tables = db.tables();
-    const bool fresh = !tables.contains(QStringLiteral("tmz")) &&
-                       !tables.contains(QStringLiteral("tzy")) &&
-                       !tables.contains(QStringLiteral("tnum"));
-    return useStore(db, name, fresh);
+    return useStore(db, name);
 }
 
 Dialect ReceiptConnection::dialect() const {
@@ -171,22 +157,26 @@ QString ReceiptConnection::sql(const QString& statement) const {
     return translateStatement(statement, dialect());
 }
 
-bool ReceiptConnection::useStore(QSqlDatabase& db, const QString& name, bool fresh) {
-    if (fresh) {
-        QString error;
-        if (!createSchema(db, dialect(), &error)) {
-            db.close();
-            m_lastError = QStringLiteral("%1 无法建立：%2").arg(name, error);
-            return false;
-        }
-    } else if (const QString problem = schemaProblem(db, dialect()); !problem.isEmpty()) {
+bool ReceiptConnection::useStore(QSqlDatabase& db, const QString& name) {
+    const MigrationOutcome outcome = migrateStore(db, dialect());
+    switch (outcome.result) {
+    case MigrationOutcome::Ready:
+        break;
+    case MigrationOutcome::NotAStore:
         // Another program's database, or no database at all, is left exactly as it is.
         db.close();
-        m_lastError = QStringLiteral("%1 不是收据数据库：%2").arg(name, problem);
+        m_lastError = QStringLiteral("%1 不是收据数据库：%2").arg(name, outcome.problem);
+        return false;
+    case MigrationOutcome::Newer:
+        db.close();
+        m_lastError = newerStoreMessage(name, outcome.version);
+        return false;
+    case MigrationOutcome::Failed:
+        db.close();
+        m_lastError = QStringLiteral("%1 无法建立：%2").arg(name, outcome.problem);
         return false;
     }
-    prepareStore(db, dialect());
-    if (fresh && m_storeCreated)
+    if (outcome.laidOut && m_storeCreated)
         m_storeCreated();
     return true;
 }

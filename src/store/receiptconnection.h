@@ -15,9 +15,10 @@ class StoreQuery;
 // The one connection to the receipt store (con1). It can be opened again at any time, so the
 // program starts working as soon as the store becomes reachable.
 //
-// An SQLite file that does not exist yet (or is still empty) is created with the tables of
-// schema.h; an existing store is used when it holds them, and another program's database is
-// refused and left untouched. Every store opened runs in write-ahead-log mode.
+// An SQLite file that does not exist yet (or holds no table) is laid out by the migrations of
+// schema.h; an existing store is migrated to the latest version and used when it holds every
+// table; another program's database, and a store of a newer program, are refused and left
+// untouched. Every SQLite store opened runs in write-ahead-log mode.
 class ReceiptConnection {
 public:
     explicit ReceiptConnection(StoreLocation location);
@@ -58,9 +59,9 @@ public:
 private:
     bool openSqliteFile(QSqlDatabase& db);
     bool openServer(QSqlDatabase& db);
-    // Lays out a new store or checks an existing one, then prepares it; `name` is the file
-    // or data source as messages name it.
-    bool useStore(QSqlDatabase& db, const QString& name, bool fresh);
+    // Migrates the store to the latest version (laying out a new one) and checks it; `name`
+    // is the file, data source or server as messages name it.
+    bool useStore(QSqlDatabase& db, const QString& name);
 
     StoreLocation m_location;
     QString m_connectionName;

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "store/receiptkinds.h"
 #include "store/sqlitehandle.h"
 
 #include <QSqlError>
@@ -10,6 +11,37 @@ namespace store {
 
 namespace {
 
+// The key of the advisory lock the desks of one server database take while migrating it.
+constexpr qint64 migrationLock = 0x636173686965; // "cashie"
+
+struct TableLayout {
+    QString name;
+    QStringList columns;
+};
+
+// The tables a store had before it carried a version: one per kind, and the counters.
+QList<TableLayout> unversionedTables() {
+    QList<TableLayout> tables;
+    for (const ReceiptKind* kind : receiptKinds())
+        if (kind->sinceVersion <= 1)
+            tables.append({QLatin1String(kind->table),
+                           QStringList{QStringLiteral("id")} + kind->storedColumns()});
+    tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
+    return tables;
+}
+
+// Every table of the latest version and its columns.
+QList<TableLayout> latestTables() {
+    QList<TableLayout> tables;
+    for (const ReceiptKind* kind : receiptKinds())
+        tables.append({QLatin1String(kind->table),
+                       QStringList{QStringLiteral("id")} + kind->storedColumns()});
+    tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
+    tables.append({QStringLiteral("tvoid"), {"id", "itype", "receipt", "num", "reason", "voided"}});
+    tables.append({QStringLiteral("treprint"), {"id", "itype", "receipt", "num", "printed"}});
+    return tables;
+}
+
 QStringList columnsOf(const QSqlRecord& record) {
     QStringList columns;
     for (int c = 0; c < record.count(); ++c)
@@ -17,220 +49,210 @@ QStringList columnsOf(const QSqlRecord& record) {
     return columns;
 }
 
-// The tables of a receipt store and their columns, read off the schema itself laid out in
-// memory, so the check never drifts from what a new store gets.
-const QList<std::pair<QString, QStringList>>& expectedTables() {
-    static const QList<std::pair<QString, QStringList>> tables = [] {
-        QList<std::pair<QString, QStringList>> result;
-        const QString name = QStringLiteral("schema-reference");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            QString error;
-            if (db.open() && createSchema(db, Dialect::Sqlite, &error))
-                for (const char* table : {"tmz", "tzy", "tnum"})
-                    result.append({QString::fromLatin1(table),
-                                   columnsOf(db.record(QString::fromLatin1(table)))});
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return result;
-    }();
-    return tables;
+// "文件不是 SQLite 数据库" when the file holds something else, or the reason it cannot be
+// read; the empty text when it reads as an SQLite database.
+QString unreadable(const QSqlDatabase& db, Dialect dialect) {
+    if (dialect != Dialect::Sqlite)
+        return {};
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+        return {};
+    // SQLITE_NOTADB: the file holds something else.
+    if (probe.lastError().nativeErrorCode() == QLatin1String("26"))
+        return QStringLiteral("文件不是 SQLite 数据库");
+    return QStringLiteral("无法读取（%1）").arg(probe.lastError().text());
 }
 
-} // namespace
-
-// Amount columns are declared numeric: the store keeps each amount as the number it denotes
-// (integers stay exact) and hands it back as such to the search grids. Dates are the
-// "yyyy-MM-dd" texts the receipt pages write. The ids are autoincrement so that they keep
-// growing after deletes and "order by id desc" always lists the newest receipt first. Every
-// statement may run again on a store another copy of the program has just laid out.
-const QStringList& schemaStatements() {
-    static const QStringList statements{
-        "create table if not exists tmz("
-        "id integer primary key autoincrement,"
-        "num text, name text, operdate text,"
-        "zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,"
-        "ssf numeric, qtf numeric, hj numeric)",
-
-        "create table if not exists tzy("
-        "id integer primary key autoincrement,"
-        "num text, zyh text, name text, dw text, zyrq text, cyrq text, zyts integer,"
-        "cwf numeric, xyf numeric, zcy numeric, zcaoy numeric, jcf numeric, zlf numeric,"
-        "fsf numeric, ssf numeric, hyf numeric, sxf numeric, syf numeric, zhenlf numeric,"
-        "hlf numeric, qtzl numeric, hj numeric, ysk numeric, yjk numeric, ytk numeric,"
-        "zffs text, jsrq text, jsy text)",
-
-        "create table if not exists tnum(itype integer primary key, num integer)",
-        "insert or ignore into tnum(itype,num) values(0,0)",
-        "insert or ignore into tnum(itype,num) values(1,0)",
-    };
-    return statements;
-}
-
-// What every store gets in place when it is opened, none of which changes a receipt row, and
-// which a copy of the program that does not know them works beside:
-// - the receipt numbers compare as numbers: indexes find a number, and the largest, at once in
-//   a table of millions of receipts; the day report and the date searches find a day's
-//   receipts by their dates;
-// - tvoid records each voided receipt (its kind, the id of its row, its number, the reason and
-//   when), at most once per receipt; treprint records each reprint.
-const QStringList& upgradeStatements() {
-    static const QStringList statements{
-        "create index if not exists tmz_number on tmz(cast(num as integer))",
-        "create index if not exists tzy_number on tzy(cast(num as integer))",
-        "create index if not exists tmz_operdate on tmz(operdate)",
-        "create index if not exists tzy_jsrq on tzy(jsrq)",
-        "create table if not exists tvoid(id integer primary key autoincrement,"
-        "itype integer not null, receipt integer not null, num text, reason text not null,"
-        "voided text not null, unique(itype, receipt))",
-        "create table if not exists treprint(id integer primary key autoincrement,"
-        "itype integer not null, receipt integer not null, num text, printed text not null)",
-    };
-    return statements;
-}
-
-// The same store on a PostgreSQL server: texts stay texts (dates "yyyy-MM-dd"), amounts are
-// exact numerics, ids bigserial, the counters bigint. cashier_number reads a receipt number
-// as SQLite's cast does (leading blanks, a sign, digits), null for anything else, so that a
-// text that is no number never fails a statement.
-const QStringList& serverSchemaStatements() {
-    static const QStringList statements{
-        "create table if not exists tmz("
-        "id bigserial primary key,"
-        "num text, name text, operdate text,"
-        "zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,"
-        "ssf numeric, qtf numeric, hj numeric)",
-
-        "create table if not exists tzy("
-        "id bigserial primary key,"
-        "num text, zyh text, name text, dw text, zyrq text, cyrq text, zyts integer,"
-        "cwf numeric, xyf numeric, zcy numeric, zcaoy numeric, jcf numeric, zlf numeric,"
-        "fsf numeric, ssf numeric, hyf numeric, sxf numeric, syf numeric, zhenlf numeric,"
-        "hlf numeric, qtzl numeric, hj numeric, ysk numeric, yjk numeric, ytk numeric,"
-        "zffs text, jsrq text, jsy text)",
-
-        "create table if not exists tnum(itype integer primary key, num bigint)",
-        "insert into tnum(itype,num) values(0,0) on conflict do nothing",
-        "insert into tnum(itype,num) values(1,0) on conflict do nothing",
-    };
-    return statements;
-}
-
-const QStringList& serverUpgradeStatements() {
-    static const QStringList statements{
-        "create or replace function cashier_number(text) returns bigint language sql immutable "
-        "as $$ select case when $1 ~ '^ *[+-]?[0-9]{1,18}$' then trim($1)::bigint end $$",
-        "create index if not exists tmz_number on tmz(cashier_number(num))",
-        "create index if not exists tzy_number on tzy(cashier_number(num))",
-        "create index if not exists tmz_operdate on tmz(operdate)",
-        "create index if not exists tzy_jsrq on tzy(jsrq)",
-        "create table if not exists tvoid(id bigserial primary key,"
-        "itype integer not null, receipt bigint not null, num text, reason text not null,"
-        "voided text not null, unique(itype, receipt))",
-        "create table if not exists treprint(id bigserial primary key,"
-        "itype integer not null, receipt bigint not null, num text, printed text not null)",
-    };
-    return statements;
-}
-
-namespace {
-
-// Runs statements in one transaction: all of them or none; the first failure's text.
-QString runAll(QSqlDatabase& db, const QStringList& statements, bool immediate) {
-    if (immediate ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction())
-        return db.lastError().text();
-    for (const QString& statement : statements) {
-        QSqlQuery query(db);
-        if (!query.exec(statement)) {
-            const QString error = query.lastError().text();
-            query.finish();
-            db.rollback();
-            return error.isEmpty() ? QStringLiteral("statement failed") : error;
-        }
-    }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        return error;
+QString layoutProblem(const QSqlDatabase& db, Dialect dialect, const QList<TableLayout>& tables) {
+    if (const QString problem = unreadable(db, dialect); !problem.isEmpty())
+        return problem;
+    for (const TableLayout& table : tables) {
+        const QStringList present = columnsOf(db.record(table.name));
+        if (present.isEmpty())
+            return QStringLiteral("缺少表 %1").arg(table.name);
+        for (const QString& column : table.columns)
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("表 %1 缺少列 %2").arg(table.name, column);
     }
     return {};
 }
 
+// Whether the store holds none of the tables a version-0 store has: a new store (on SQLite
+// also: no table at all, an empty database).
+bool isEmptyStore(const QSqlDatabase& db, Dialect dialect) {
+    QSqlQuery query(db);
+    if (dialect == Dialect::Sqlite) {
+        query.exec(QStringLiteral("select count(*) from sqlite_master where type='table'"));
+        return query.next() && query.value(0).toLongLong() == 0;
+    }
+    QStringList names;
+    for (const TableLayout& table : unversionedTables())
+        names << QStringLiteral("'%1'").arg(table.name);
+    query.exec(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() "
+                              "and tablename in (%1)")
+                   .arg(names.join(QLatin1Char(','))));
+    return query.next() && query.value(0).toLongLong() == 0;
+}
+
+bool exec(QSqlDatabase& db, const QString& statement, QString* error) {
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    *error = query.lastError().text();
+    if (error->isEmpty())
+        *error = QStringLiteral("statement failed");
+    return false;
+}
+
+// One migration step's transaction: begun with the lock that makes the desks take turns.
+bool beginStep(QSqlDatabase& db, Dialect dialect, QString* error) {
+    if (dialect == Dialect::Postgres)
+        return (db.transaction() || (*error = db.lastError().text(), false)) &&
+               exec(db, QStringLiteral("select pg_advisory_xact_lock(%1)").arg(migrationLock),
+                    error);
+    if (sqliteHandle(db))
+        return exec(db, QStringLiteral("begin immediate"), error);
+    // Through a data source the driver begins the transaction itself.
+    if (db.transaction())
+        return true;
+    *error = db.lastError().text();
+    return false;
+}
+
+QStringList versionBump(Dialect dialect, int version) {
+    if (dialect == Dialect::Postgres)
+        return {QStringLiteral("create table if not exists tschema(version integer not null)"),
+                QStringLiteral("delete from tschema"),
+                QStringLiteral("insert into tschema(version) values(%1)").arg(version)};
+    return {QStringLiteral("pragma user_version=%1").arg(version)};
+}
+
+void rollback(QSqlDatabase& db, Dialect dialect) {
+    if (dialect == Dialect::Sqlite && sqliteHandle(db))
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+    else
+        db.rollback();
+}
+
+bool commit(QSqlDatabase& db, Dialect dialect, QString* error) {
+    if (dialect == Dialect::Sqlite && sqliteHandle(db))
+        return exec(db, QStringLiteral("commit"), error);
+    if (db.commit())
+        return true;
+    *error = db.lastError().text();
+    return false;
+}
+
 } // namespace
 
-bool createSchema(QSqlDatabase& db, Dialect dialect, QString* error) {
-    if (dialect == Dialect::Postgres) {
-        *error = runAll(db, serverSchemaStatements() + serverUpgradeStatements(), false);
-        return error->isEmpty();
-    }
-    const bool sqlite = sqliteHandle(db) != nullptr;
-    // "begin immediate" makes a second copy laying out the same new store wait, then find
-    // every table there.
-    if (sqlite ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction()) {
-        *error = sqlite ? QSqlQuery(db).lastError().text() : db.lastError().text();
-        return false;
-    }
-    for (const QString& statement : schemaStatements()) {
-        QSqlQuery query(db);
-        if (!query.exec(statement)) {
+int storeVersion(const QSqlDatabase& db, Dialect dialect, QString* error) {
+    QSqlQuery query(db);
+    if (dialect == Dialect::Sqlite) {
+        if (!query.exec(QStringLiteral("pragma user_version")) || !query.next()) {
             *error = query.lastError().text();
-            query.finish();
-            db.rollback();
-            return false;
+            return -1;
         }
+        return query.value(0).toInt();
     }
-    if (!db.commit()) {
-        *error = db.lastError().text();
-        db.rollback();
-        return false;
+    if (!query.exec(QStringLiteral("select count(*) from pg_tables where "
+                                   "schemaname=current_schema() and tablename='tschema'")) ||
+        !query.next()) {
+        *error = query.lastError().text();
+        return -1;
     }
-    return true;
+    if (query.value(0).toLongLong() == 0)
+        return 0;
+    if (!query.exec(QStringLiteral("select coalesce(max(version),0) from tschema")) ||
+        !query.next()) {
+        *error = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+QString newerStoreMessage(const QString& name, int version) {
+    return QStringLiteral("收据数据库 %1 由更新版本的程序创建（版本 %2），请升级本程序后再使用")
+        .arg(name)
+        .arg(version);
 }
 
 QString schemaProblem(const QSqlDatabase& db, Dialect dialect) {
-    QSqlQuery probe(db);
-    if (dialect == Dialect::Sqlite &&
-        !probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        // SQLITE_NOTADB: the file holds something else.
-        if (probe.lastError().nativeErrorCode() == QLatin1String("26"))
-            return QStringLiteral("文件不是 SQLite 数据库");
-        return QStringLiteral("无法读取（%1）").arg(probe.lastError().text());
-    }
-    probe.finish();
-    for (const auto& [table, columns] : expectedTables()) {
-        const QStringList present = columnsOf(db.record(table));
-        if (present.isEmpty())
-            return QStringLiteral("缺少表 %1").arg(table);
-        for (const QString& column : columns)
-            if (!present.contains(column, Qt::CaseInsensitive))
-                return QStringLiteral("表 %1 缺少列 %2").arg(table, column);
-    }
-    return {};
+    return layoutProblem(db, dialect, latestTables());
 }
 
-void prepareStore(QSqlDatabase& db, Dialect dialect) {
-    if (dialect == Dialect::Postgres) {
-        runAll(db, serverUpgradeStatements(), false);
-        return;
+QString unversionedProblem(const QSqlDatabase& db, Dialect dialect) {
+    return layoutProblem(db, dialect, unversionedTables());
+}
+
+MigrationOutcome migrateStore(QSqlDatabase& db, Dialect dialect) {
+    MigrationOutcome outcome;
+    // Nothing is written before the store is known to be one this program may change.
+    if (const QString problem = unreadable(db, dialect); !problem.isEmpty()) {
+        outcome.result = MigrationOutcome::NotAStore;
+        outcome.problem = problem;
+        return outcome;
     }
-    // In write-ahead-log mode a reader keeps its snapshot while another desk writes: a long
-    // search never delays a save. A store that cannot switch (a read-only folder) stays as
-    // it is.
-    QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
-    // All or nothing, so a store never has half of them; another desk upgrading the same
-    // store at the same time only waits.
-    const bool sqlite = sqliteHandle(db) != nullptr;
-    if (sqlite ? !QSqlQuery(db).exec(QStringLiteral("begin immediate")) : !db.transaction())
-        return;
-    for (const QString& statement : upgradeStatements()) {
-        if (!QSqlQuery(db).exec(statement)) {
-            db.rollback();
-            return;
+    QString error;
+    const int found = storeVersion(db, dialect, &error);
+    if (found < 0) {
+        outcome.problem = error;
+        return outcome;
+    }
+    if (found > latestSchemaVersion()) {
+        outcome.result = MigrationOutcome::Newer;
+        outcome.version = found;
+        return outcome;
+    }
+    if (found == 0 && !isEmptyStore(db, dialect)) {
+        // Another program's database is left exactly as it is.
+        if (const QString problem = unversionedProblem(db, dialect); !problem.isEmpty()) {
+            outcome.result = MigrationOutcome::NotAStore;
+            outcome.problem = problem;
+            return outcome;
         }
     }
-    db.commit();
+    // In write-ahead-log mode a reader keeps its snapshot while another desk writes: a long
+    // search never delays a save. A store that cannot switch (a read-only folder) stays as it
+    // is.
+    if (dialect == Dialect::Sqlite)
+        QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
+
+    for (const Migration& step : migrations()) {
+        if (!beginStep(db, dialect, &error)) {
+            outcome.problem = error;
+            return outcome;
+        }
+        // Read again under the lock: another desk may have migrated meanwhile.
+        const int version = storeVersion(db, dialect, &error);
+        if (version < 0 || version >= step.version) {
+            rollback(db, dialect);
+            if (version < 0) {
+                outcome.problem = error;
+                return outcome;
+            }
+            continue;
+        }
+        const bool empty = version == 0 && isEmptyStore(db, dialect);
+        bool done = true;
+        for (const QString& statement :
+             step.statements(dialect) + versionBump(dialect, step.version))
+            if (!(done = exec(db, statement, &error)))
+                break;
+        if (!done || !commit(db, dialect, &error)) {
+            rollback(db, dialect);
+            outcome.problem = error;
+            return outcome;
+        }
+        outcome.laidOut = outcome.laidOut || empty;
+    }
+    outcome.version = latestSchemaVersion();
+    if (const QString problem = schemaProblem(db, dialect); !problem.isEmpty()) {
+        outcome.result = MigrationOutcome::NotAStore;
+        outcome.problem = problem;
+        return outcome;
+    }
+    outcome.result = MigrationOutcome::Ready;
+    return outcome;
 }
 
 } // namespace store

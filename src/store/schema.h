@@ -5,31 +5,59 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 namespace store {
 
-// The statements that lay out a new, empty receipt store: the two receipt tables and the
-// counter table with one row per receipt kind, both counters at 0.
-const QStringList& schemaStatements();
+// The receipt store's layout carries a version: "pragma user_version" on SQLite, the one row
+// of tschema on a server. A store is brought to the version this program knows by its
+// migrations, in order, each in one transaction with its version bump, before anything reads
+// the receipts. A store without a version and with the receipt tables is version 0; one
+// without any table is new and gets every migration.
+struct Migration {
+    int version;      // the version the store has after it
+    const char* what; // what it lays out, for the reader of the code and the tests
+    QStringList (*statements)(Dialect dialect);
+};
 
-// What every store gets when it is opened, in place and without changing a row: the indexes
-// of the receipt numbers and the dates, the void and reprint records.
-const QStringList& upgradeStatements();
+// The migrations, in order of their versions 1, 2, …
+std::span<const Migration> migrations();
+// The version this program lays out and works with: the last migration's.
+int latestSchemaVersion();
 
-// The same two lists for a store on a PostgreSQL server.
-const QStringList& serverSchemaStatements();
-const QStringList& serverUpgradeStatements();
+// What opening a store found and did.
+struct MigrationOutcome {
+    enum Result {
+        Ready,     // the store has the latest version and every table and column
+        NotAStore, // `problem` says why it is no receipt store; nothing was written
+        Newer,     // made by a newer program (`version`); nothing was written
+        Failed,    // a migration failed (`problem`); its transaction was rolled back
+    };
+    Result result = Failed;
+    int version = 0;
+    QString problem;
+    bool laidOut = false; // the store was new: this open laid out every table
+};
 
-// Lays out a new store on an open connection inside one transaction, so a store is either
-// complete or untouched. Returns false with the data-access layer's text in *error.
-bool createSchema(QSqlDatabase& db, Dialect dialect, QString* error);
+// Brings an open store to the latest version. On SQLite the store is switched to write-ahead
+// logging first (unless it is refused); each step takes the write lock with "begin immediate",
+// on a server an advisory transaction lock, so two desks opening one old store at once migrate
+// it exactly once: the second finds the version raised.
+MigrationOutcome migrateStore(QSqlDatabase& db, Dialect dialect);
 
-// Why an open store is no receipt store, in Chinese ("缺少表 tnum", "文件不是 SQLite 数据库");
-// the empty text when it holds every table and column a new store gets.
+// The refusal of a store a newer program made, naming it (the file, data source or server).
+QString newerStoreMessage(const QString& name, int version);
+
+// Why an open store is no receipt store of the latest version, in Chinese ("缺少表 tnum",
+// "表 tmz 缺少列 zyf", "文件不是 SQLite 数据库"); the empty text when it holds every table and
+// column.
 QString schemaProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite);
 
-// Switches an SQLite store to write-ahead logging; runs the upgrade statements of the dialect,
-// all of them or none.
-void prepareStore(QSqlDatabase& db, Dialect dialect = Dialect::Sqlite);
+// The same for the tables a store had before it carried a version (the receipt tables and the
+// counters): what a version-0 store must hold to be migrated.
+QString unversionedProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite);
+
+// The version an open store carries; -1 with the reason in *error when it cannot be read.
+int storeVersion(const QSqlDatabase& db, Dialect dialect, QString* error);
 
 } // namespace store

@@ -30,8 +30,7 @@ bool isReceiptCell(const QWidget* widget) {
 }
 
 bool isReceiptPanel(const QWidget* widget) {
-    return widget && (widget->objectName() == QLatin1String("pnl1") ||
-                      widget->objectName() == QLatin1String("Panel1"));
+    return widget && widget->property("receiptPanel").toBool();
 }
 
 void fillRounded(QPainter* painter, const QRectF& rect, double radius, const QBrush& brush,

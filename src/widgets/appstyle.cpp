@@ -39,10 +39,8 @@ bool applyStyle(QApplication& application, const QString& name) {
         application.setPalette(style->standardPalette());
         return true;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(),
-                    QStringLiteral("Style '%1' not found").arg(name), QMessageBox::Close);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ask(QMessageBox::Critical, QStringLiteral("Style '%1' not found").arg(name), QMessageBox::Close,
+        QMessageBox::Close, QMessageBox::Close);
     return false;
 }
 

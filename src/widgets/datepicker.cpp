@@ -8,7 +8,6 @@ DatePicker::DatePicker(const QString& name, QWidget* parent) : QDateEdit(parent)
     setObjectName(name);
     setDisplayFormat(displayPattern);
     setCalendarPopup(true);
-    setDate(QDate::currentDate());
 }
 
 bool DatePicker::focusNextPrevChild(bool next) {

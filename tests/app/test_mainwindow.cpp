@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"
+#include "store/clock.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
 
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using app::TfrmMain;
 using store::StoreLocation;
@@ -217,15 +219,16 @@ void TestMainWindow::clockFormat() {
 }
 
 void TestMainWindow::clockPanelTicks() {
+    store::Clock& clock = store::Clock::program();
+    clock.setNow(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 59)));
     TfrmMain window(StoreLocation::sqliteFile(m_path));
-    auto* clock = child<QLabel>(window, "s1Panel2");
-    const QString first = clock->text();
-    QCOMPARE(first.size(), 23);
-    QVERIFY(first.endsWith("    "));
-    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 2500);
-    const QDateTime shown = QDateTime::fromString(clock->text().trimmed(), "yyyy-MM-dd HH:mm:ss");
-    QVERIFY(shown.isValid());
-    QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) <= 2);
+    auto* panel = child<QLabel>(window, "s1Panel2");
+    QCOMPARE(panel->text(), QStringLiteral("2026-12-12 09:05:59    "));
+    // The next tick shows the clock's new second, across the minute.
+    clock.advance(1);
+    QVERIFY(QMetaObject::invokeMethod(child<QTimer>(window, "tmr1"), "timeout"));
+    QCOMPARE(panel->text(), QStringLiteral("2026-12-12 09:06:00    "));
+    clock.useSystemTime();
 }
 
 void TestMainWindow::enterMovesFocusLikeTab_data() {

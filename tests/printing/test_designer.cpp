@@ -50,11 +50,13 @@ void drag(QWidget* widget, QPoint from, QPoint to) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
-// Runs `inside` once the designer window is up, then lets it close.
-void whileDesignerOpen(const std::function<void(TemplateDesigner&)>& inside) {
-    QTimer::singleShot(0, [inside] {
-        QTRY_VERIFY(qobject_cast<TemplateDesigner*>(QApplication::activeModalWidget()));
-        auto* designer = qobject_cast<TemplateDesigner*>(QApplication::activeModalWidget());
+// Has `answerer` run `inside` on the next designer window, shown, then close it.
+void whileDesignerOpen(ModalAnswerer& answerer,
+                       const std::function<void(TemplateDesigner&)>& inside) {
+    answerer.handleDialog([inside](QDialog& dialog) {
+        auto* designer = qobject_cast<TemplateDesigner*>(&dialog);
+        QVERIFY(designer);
+        designer->show();
         inside(*designer);
         designer->reject();
     });
@@ -298,7 +300,7 @@ void TestDesigner::settingsButtonsOpenTheRightFile() {
     for (const auto& c : cases) {
         QString title;
         int objects = 0;
-        whileDesignerOpen([&](TemplateDesigner& designer) {
+        whileDesignerOpen(*f.answerer, [&](TemplateDesigner& designer) {
             title = designer.windowTitle();
             objects = int(designer.document().page().objects.size());
             QVERIFY(designer.findChild<QLabel*>("missingNames")->text().contains("齐全"));
@@ -315,18 +317,13 @@ void TestDesigner::missingTemplateOpensBlankAndSavesUnderChosenName() {
     f.choosePage(4);
     const QString chosen = f.path("mine");
     ReportPage blankPage;
-    whileDesignerOpen([&](TemplateDesigner& designer) {
+    whileDesignerOpen(*f.answerer, [&](TemplateDesigner& designer) {
         blankPage = designer.document().page();
         QVERIFY(designer.document().fileName().isEmpty());
         designer.findChild<QAction*>("actAddText")->trigger();
-        QTimer::singleShot(0, [chosen] {
-            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog->nameFilters().join(" ").contains("*.fr3"));
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        f.answerer->chooseFile(chosen);
         designer.findChild<QAction*>("actSave")->trigger();
+        QVERIFY(f.answerer->fileFilters().last().contains("*.fr3"));
     });
     f.click("btnReport");
     QCOMPARE(blankPage.paperWidthMm, 210.0);
@@ -342,7 +339,7 @@ void TestDesigner::missingTemplateOpensBlankAndSavesUnderChosenName() {
 void TestDesigner::savedLayoutReachesTheNextPrint() {
     ReceiptFixture f;
     f.choosePage(4);
-    whileDesignerOpen([&](TemplateDesigner& designer) {
+    whileDesignerOpen(*f.answerer, [&](TemplateDesigner& designer) {
         DesignDocument& document = designer.document();
         int memo = -1;
         for (int i = 0; i < int(document.page().objects.size()); ++i)
@@ -376,9 +373,10 @@ void TestDesigner::previewShowsSampleValues() {
 }
 
 void TestDesigner::secondOpenDoesNothing() {
+    ModalAnswerer answerer;
     ReportComponent component;
     bool returnedAtOnce = false;
-    whileDesignerOpen([&](TemplateDesigner&) {
+    whileDesignerOpen(answerer, [&](TemplateDesigner&) {
         ReportComponent other;
         other.DesignReport({}); // would block here if it opened a second designer
         returnedAtOnce = true;

@@ -47,19 +47,13 @@ Report receiptReport() {
     return report;
 }
 
-// Runs `work` on the modal page set-up dialog once it is open.
-void onPageSetup(std::function<void(PageSetupDialog&)> work) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, work] {
-        auto* dialog = qobject_cast<PageSetupDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work(*dialog);
+// Has `answerer` run `work` on the next page set-up dialog the preview opens.
+void onPageSetup(ModalAnswerer& answerer, std::function<void(PageSetupDialog&)> work) {
+    answerer.handleDialog([work](QDialog& dialog) {
+        auto* setup = qobject_cast<PageSetupDialog*>(&dialog);
+        QVERIFY(setup);
+        work(*setup);
     });
-    timer->start();
 }
 
 void setBox(QWidget& parent, const char* name, double value) {
@@ -175,7 +169,7 @@ void TestPreview::pageSetupIsKeptPerTemplate() {
     ModalAnswerer answerer;
     {
         ReportPreview preview(receiptReport(), nullptr, "zy.fr3");
-        onPageSetup([](PageSetupDialog& dialog) {
+        onPageSetup(answerer, [](PageSetupDialog& dialog) {
             setBox(dialog, "marginLeft", 5);
             setBox(dialog, "offsetX", 1.5);
             setBox(dialog, "offsetY", -2);
@@ -194,7 +188,7 @@ void TestPreview::pageSetupIsKeptPerTemplate() {
     QVERIFY(answerer.seen().isEmpty());
 
     // Set back to the design, nothing is kept over it any more.
-    onPageSetup([](PageSetupDialog& dialog) {
+    onPageSetup(answerer, [](PageSetupDialog& dialog) {
         setBox(dialog, "marginLeft", 10);
         dialog.accept();
     });
@@ -210,10 +204,10 @@ void TestPreview::setupPushingObjectsOffPaperAsksFirst() {
     answerer.answer(QMessageBox::No);
     ReportPreview preview(receiptReport(), nullptr, "zy.fr3");
     bool stillOpen = false;
-    onPageSetup([&](PageSetupDialog& dialog) {
+    onPageSetup(answerer, [&](PageSetupDialog& dialog) {
         setBox(dialog, "marginLeft", 60);
         dialog.accept();
-        stillOpen = dialog.isVisible();
+        stillOpen = dialog.QDialog::result() != QDialog::Accepted;
         answerer.answer(QMessageBox::Yes);
         dialog.accept();
     });

@@ -3,6 +3,7 @@
 #include "printing/reportcomponent.h"
 #include "printing/reportpreview.h"
 #include "receipts/receipttemplates.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,21 @@ int inkIn(const QImage& image, const QRect& area) {
             if (qGray(image.pixel(x, y)) < 128)
                 ++dark;
     return dark;
+}
+
+} // namespace
+
+namespace {
+
+// The next modal dialog is shown (not run) and handed to `inside`, then closed; the dialogs
+// after it run as usual.
+void onNextDialog(std::function<void(QDialog&)> inside) {
+    widgets::setModalAnswerer([inside](QDialog& dialog) {
+        widgets::setModalAnswerer({});
+        dialog.show();
+        inside(dialog);
+        dialog.reject();
+    });
 }
 
 } // namespace
@@ -253,8 +269,8 @@ void TestRendering::previewIsModalMaximizedAtFullSize() {
     QVERIFY(report.LoadFromFile(m_dir.filePath("zy.fr3")));
     fillInpatient(report);
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+    onNextDialog([&](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportPreview*>(&dialog);
         QVERIFY(preview);
         seen = true;
         QVERIFY(preview->isModal());
@@ -280,8 +296,8 @@ void TestRendering::onePreviewServesPrintAfterPrint() {
     QVERIFY(report.LoadFromFile(m_dir.filePath("zy.fr3")));
     fillInpatient(report);
     ReportPreview* first = nullptr;
-    QTimer::singleShot(50, [&] {
-        first = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+    onNextDialog([&](QDialog& dialog) {
+        first = qobject_cast<ReportPreview*>(&dialog);
         QVERIFY(first);
         first->setZoom(2.5);
         first->reject();
@@ -292,8 +308,8 @@ void TestRendering::onePreviewServesPrintAfterPrint() {
     QVERIFY(report.LoadFromFile(m_dir.filePath("mz.fr3")));
     report.FindObject("EDTNO")->text = QStringLiteral("0000000008");
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* again = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+    onNextDialog([&](QDialog& dialog) {
+        auto* again = qobject_cast<ReportPreview*>(&dialog);
         QCOMPARE(again, first);
         seen = true;
         QCOMPARE(again->zoom(), 1.0);

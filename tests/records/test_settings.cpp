@@ -1,5 +1,6 @@
 #include "rawstore.h"
 #include "receiptfixture.h"
+#include "receipts/desk.h"
 #include "store/backup.h"
 
 #include <QDirIterator>
@@ -264,13 +265,13 @@ void TestSettings::dailyBackupKeepsThirty() {
         QVERIFY(old.open(QIODevice::WriteOnly));
     }
     const QDate tomorrow = QDate::currentDate().addDays(1);
-    QCOMPARE(store::dailyBackup(f.window->connection(), tomorrow), QString());
+    QCOMPARE(store::dailyBackup(f.window->desk().connection(), tomorrow), QString());
     const QStringList kept = backupsIn(f, "auto-*.db");
     QCOMPARE(kept.size(), 30);
     QCOMPARE(kept.last(), "auto-" + tomorrow.toString("yyyyMMdd") + ".db");
     QVERIFY(kept.contains(today));
     // A second start on the same day writes nothing new.
-    QCOMPARE(store::dailyBackup(f.window->connection(), tomorrow), QString());
+    QCOMPARE(store::dailyBackup(f.window->desk().connection(), tomorrow), QString());
     QCOMPARE(backupsIn(f, "auto-*.db"), kept);
 }
 

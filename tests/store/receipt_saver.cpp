@@ -4,6 +4,7 @@
 // line to standard error for every save that fails. Used by the two-desk and the crash tests.
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
@@ -27,13 +28,13 @@ int main(int argc, char* argv[]) {
     StoreQuery scratch("qry_Tmp", &connection);
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {
-        if (runSql(scratch, connection, nextNumberStatement(Outpatient), false) < 0) {
+        if (runSql(scratch, connection, nextNumberStatement(outpatientKind().itype), false) < 0) {
             std::fprintf(stderr, "numbering failed: %s\n", qPrintable(connection.lastError()));
             continue;
         }
         const QString number = padReceiptNumber(scratch.fieldText("num"));
         ReceiptRow row;
-        row.kind = Outpatient;
+        row.kind = outpatientKind().itype;
         row.table = "tmz";
         row.columns = QStringList{"num", "name", "hj"};
         row.values = QVariantList{QString(), QStringLiteral("desk %1").arg(i), "1.00"};

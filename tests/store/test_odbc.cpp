@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"
+#include "receipts/desk.h"
 #include "receipts/receipttemplates.h"
 #include "store/receiptconnection.h"
 #include "store/runsql.h"
@@ -119,7 +120,7 @@ void TestOdbc::windowSavesThroughDataSource() {
     QCOMPARE(answerer.texts(), QStringList{"确定要打印吗?"});
     QCOMPARE(answerer.previewText("edtname"), QStringLiteral("O'Brien"));
     QCOMPARE(window.findChild<QLineEdit*>("edtno")->text(), QStringLiteral("0000000002"));
-    QCOMPARE(window.GetNextNumber(0), QStringLiteral("0000000002"));
+    QCOMPARE(window.desk().nextNumber(0), QStringLiteral("0000000002"));
     const QList<QVariantList> rows = rawRows(setup->dbPath, "select num,name,zyf,hj from tmz");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first(), QVariantList({"0000000001", "O'Brien", 7.5, 7.5}));

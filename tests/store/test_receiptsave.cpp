@@ -2,6 +2,7 @@
 #include "receiptrows.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
@@ -23,7 +24,7 @@ QStringList storedNumbers(const QString& path) {
     return numbers;
 }
 
-qint64 counter(const QString& path, int kind = Outpatient) {
+qint64 counter(const QString& path, int kind = outpatientKind().itype) {
     return rawScalar(path, QStringLiteral("select num from tnum where itype=%1").arg(kind))
         .toLongLong();
 }
@@ -124,7 +125,7 @@ void TestReceiptSave::numbersAndCounter() {
     }
     QCOMPARE(storedNumbers(m_path), expected);
     QCOMPARE(counter(m_path), counterAfter < 0 ? parseReceiptNumber(number) : counterAfter);
-    QCOMPARE(counter(m_path, Inpatient), 0);
+    QCOMPARE(counter(m_path, inpatientKind().itype), 0);
 }
 
 // The row goes in before the counter: a counter that cannot be written takes the row back.

@@ -10,6 +10,7 @@
 #include "store/importer.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/receiptlog.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
@@ -161,7 +162,7 @@ void TestServer::numbersAndCounter() {
     outcome = saveReceipt(connection, outpatientRow(), 4000000000, "4000000000", false);
     QCOMPARE(int(outcome.result), int(SaveOutcome::Stored));
     StoreQuery scratch("qry_Tmp", &connection);
-    QCOMPARE(runSql(scratch, connection, nextNumberStatement(Outpatient), false), 1);
+    QCOMPARE(runSql(scratch, connection, nextNumberStatement(outpatientKind().itype), false), 1);
     QCOMPARE(padReceiptNumber(scratch.fieldText("num")), QStringLiteral("4000000001"));
     // A hostile text is a value.
     const QString hostile = QStringLiteral("x'),('9','forged');--\\'");

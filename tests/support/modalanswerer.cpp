@@ -1,17 +1,19 @@
 #include "modalanswerer.h"
 
 #include "printing/reportpreview.h"
-#include <QAbstractButton>
+#include "widgets/dialogs.h"
 
-#include <QApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
 
 ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent) {
-    m_timer.setInterval(5);
-    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
-    m_timer.start();
+    widgets::setModalAnswerer([this](QDialog& dialog) { answerDialog(dialog); });
+}
+
+ModalAnswerer::~ModalAnswerer() {
+    widgets::setModalAnswerer({});
 }
 
 QStringList ModalAnswerer::texts() const {
@@ -28,71 +30,60 @@ QString ModalAnswerer::previewText(const QString& object) const {
     return found ? found->text : QString();
 }
 
-void ModalAnswerer::poll() {
-    if (auto* preview = qobject_cast<printing::ReportPreview*>(QApplication::activeModalWidget())) {
-        if (preview->isVisible() && !preview->property("answered").toBool()) {
-            // A preview window serves print after print: it is answered each time it shows.
-            preview->setProperty("answered", true);
-            m_previews.append(preview->prepared());
-            preview->reject();
-            preview->setProperty("answered", false);
-        }
+void ModalAnswerer::answerDialog(QDialog& dialog) {
+    if (auto* preview = qobject_cast<printing::ReportPreview*>(&dialog)) {
+        m_previews.append(preview->prepared());
+        dialog.setResult(QDialog::Rejected);
         return;
     }
-    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        if (files->isVisible() && !files->property("answered").toBool() && !m_files.empty()) {
-            files->setProperty("answered", true);
-            const QStringList proposed = files->selectedFiles();
-            m_fileDialogs << files->windowTitle() + QLatin1Char('|') +
-                                 (proposed.isEmpty() ? QString() : proposed.first());
-            const QString chosen = m_files.front();
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+        const QStringList proposed = files->selectedFiles();
+        m_fileDialogs << files->windowTitle() + QLatin1Char('|') +
+                             (proposed.isEmpty() ? QString() : proposed.first());
+        m_fileFilters << files->nameFilters().join(QStringLiteral(";;"));
+        const QString chosen = m_files.empty() ? QString() : m_files.front();
+        if (!m_files.empty())
             m_files.pop_front();
-            if (chosen.isEmpty()) {
-                files->reject();
-            } else {
-                files->selectFile(chosen);
-                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-            }
+        if (!chosen.isEmpty()) {
+            files->selectFile(chosen);
+            files->setResult(QDialog::Accepted);
         }
         return;
     }
-    if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-        if (input->isVisible() && !input->property("answered").toBool() && !m_inputs.empty()) {
-            input->setProperty("answered", true);
-            m_seen.append({input->windowTitle(), input->labelText(), QMessageBox::NoIcon,
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok});
-            const std::optional<QString> text = m_inputs.front();
+    if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+        m_seen.append({input->windowTitle(), input->labelText(), QMessageBox::NoIcon,
+                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok});
+        const std::optional<QString> text = m_inputs.empty() ? std::nullopt : m_inputs.front();
+        if (!m_inputs.empty())
             m_inputs.pop_front();
-            if (text) {
-                input->setTextValue(*text);
-                input->accept();
-            } else {
-                input->reject();
-            }
+        if (text) {
+            input->setTextValue(*text);
+            input->setResult(QDialog::Accepted);
         }
         return;
     }
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || box->property("answered").toBool())
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        const QMessageBox::StandardButton defaultButton =
+            box->defaultButton() ? box->standardButton(box->defaultButton())
+                                 : QMessageBox::NoButton;
+        m_seen.append(
+            {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), defaultButton});
+        QAbstractButton* button = nullptr;
+        if (!m_answers.empty()) {
+            button = box->button(m_answers.front());
+            m_answers.pop_front();
+        }
+        if (!button)
+            button = box->defaultButton();
+        if (!button)
+            button = box->escapeButton();
+        if (button)
+            button->click();
         return;
-    box->setProperty("answered", true);
-
-    QMessageBox::StandardButton defaultButton =
-        box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-    m_seen.append(
-        {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), defaultButton});
-
-    QAbstractButton* button = nullptr;
-    if (!m_answers.empty()) {
-        button = box->button(m_answers.front());
-        m_answers.pop_front();
     }
-    if (!button)
-        button = box->defaultButton();
-    if (!button)
-        button = box->escapeButton();
-    if (button)
-        button->click();
-    else
-        box->reject();
+    if (m_handlers.empty())
+        return;
+    const std::function<void(QDialog&)> handler = std::move(m_handlers.front());
+    m_handlers.pop_front();
+    handler(dialog);
 }

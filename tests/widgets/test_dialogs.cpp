@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QStyle>
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <stdexcept>
 
@@ -23,6 +25,7 @@ private slots:
     void guardCatchesAnyThrow();
     void confirmationAnswers_data();
     void confirmationAnswers();
+    void seamAnswersEveryKindOfDialog();
     void styleLookupIgnoresCase_data();
     void styleLookupIgnoresCase();
     void unknownStyleShowsCloseBox();
@@ -117,17 +120,51 @@ void TestDialogs::confirmationAnswers_data() {
 void TestDialogs::confirmationAnswers() {
     QFETCH(int, pressed);
     QFETCH(int, expected);
-    ModalAnswerer* answerer = nullptr;
-    if (pressed == QMessageBox::Escape) {
-        QTimer::singleShot(
-            50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    } else {
-        answerer = new ModalAnswerer(this);
-        answerer->answer(QMessageBox::StandardButton(pressed));
-    }
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::StandardButton(pressed));
+    if (pressed == QMessageBox::Escape)
+        // The box itself gets the key, as the cashier's Escape would reach it.
+        widgets::setModalAnswerer([](QDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     const auto answer = widgets::askYesNo(QStringLiteral("确定要打印吗?"), QMessageBox::Yes);
-    delete answerer;
     QCOMPARE(int(answer), expected);
+}
+
+// The seam hands each dialog over as built; what the answerer leaves in it is the answer, and
+// an answerer that stops early (a failing check) leaves it rejected instead of waiting.
+void TestDialogs::seamAnswersEveryKindOfDialog() {
+    ModalAnswerer answerer;
+    answerer.enterText(QStringLiteral("  打错了 "));
+    QCOMPARE(widgets::askText(QStringLiteral("作废"), QStringLiteral("原因：")),
+             std::optional<QString>(QStringLiteral("  打错了 ")));
+    answerer.enterText(std::nullopt);
+    QCOMPARE(widgets::askText(QStringLiteral("作废"), QStringLiteral("原因：")), std::nullopt);
+    QCOMPARE(answerer.texts(), (QStringList{"原因：", "原因："}));
+
+    const QString chosen = QDir::temp().filePath(QStringLiteral("chosen.csv"));
+    answerer.chooseFile(chosen);
+    QString filter;
+    QCOMPARE(widgets::chooseFileToSave(nullptr, QStringLiteral("导出"),
+                                       QDir::temp().filePath(QStringLiteral("proposed.xlsx")),
+                                       QStringLiteral("A (*.xlsx);;B (*.csv)"), &filter),
+             chosen);
+    QCOMPARE(answerer.fileDialogs(),
+             QStringList{"导出|" + QDir::temp().filePath(QStringLiteral("proposed.xlsx"))});
+    answerer.chooseFile(QString());
+    QCOMPARE(widgets::chooseFileToOpen(nullptr, QStringLiteral("恢复数据"), QDir::tempPath(),
+                                       QStringLiteral("A (*.db)")),
+             QString());
+
+    // Any other dialog: the queued handler; one that gives up early leaves it rejected.
+    QDialog plain;
+    answerer.handleDialog([](QDialog& dialog) { dialog.accept(); });
+    QCOMPARE(widgets::runModal(plain), int(QDialog::Accepted));
+    answerer.handleDialog([](QDialog& dialog) {
+        if (dialog.objectName() != QLatin1String("expected"))
+            return; // as a failing QVERIFY returns
+        dialog.accept();
+    });
+    QCOMPARE(widgets::runModal(plain), int(QDialog::Rejected));
+    QCOMPARE(widgets::runModal(plain), int(QDialog::Rejected)); // nothing queued
 }
 
 void TestDialogs::styleLookupIgnoresCase_data() {

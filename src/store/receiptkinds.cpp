@@ -1,9 +1,9 @@
-#include "receipts/receiptkinds.h"
+#include "store/receiptkinds.h"
 
 #include <QFileInfo>
 #include <array>
 
-namespace receipts {
+namespace store {
 
 namespace {
 
@@ -79,15 +79,76 @@ constexpr ReceiptField inpatientFields[] = {
 
 constexpr const char* inpatientDayGroups[] = {"zffs", "jsy"};
 
-const ReceiptKind outpatient{0, "门诊", "tmz", "mz.fr3", "operdate", outpatientFields, {}};
+constexpr SearchFilter outpatientFilters[] = {
+    {"Label7", "姓名：", {19, 19, 57, 23}, "EDmzname", {73, 17, 170, 31}, " and name like "},
+    {"Label9", "NO：", {272, 19, 45, 23}, "EDmzno", {323, 16, 170, 31}, " and num like "},
+};
+constexpr const char* outpatientSearchOrder[] = {"EDmzname", "EDmzno", "btnmzquery", "dbgrdmz"};
+
+constexpr SearchFilter inpatientFilters[] = {
+    {"Label8", "姓名：", {19, 19, 57, 23}, "EDzyname", {73, 17, 170, 31}, " and name like "},
+    {"Label12", "NO：", {272, 19, 45, 23}, "EDzyno", {316, 17, 146, 31}, " and num like "},
+    {"Label13", "住院号：", {487, 19, 76, 23}, "EDzyh", {560, 17, 146, 31}, " and zyh like "},
+};
+constexpr const char* inpatientSearchOrder[] = {"EDzyname", "btnzyquery", "dbgrd1", "EDzyno",
+                                                "EDzyh"};
+
+const ReceiptKind outpatient{
+    .itype = 0,
+    .name = "门诊",
+    .table = "tmz",
+    .templateFile = "mz.fr3",
+    .dayColumn = "operdate",
+    .fields = outpatientFields,
+    .dayGroups = {},
+    .pageName = "ts1",
+    .pageCaption = "门诊医药费收据",
+    .panelName = "pnl1",
+    .search = {.pageName = "ts3",
+               .caption = "门诊医药费收据查询",
+               .prefix = "mz",
+               .filters = outpatientFilters,
+               .buttonName = "btnmzquery",
+               .button = {712, 12, 99, 41},
+               .gridName = "dbgrdmz",
+               .tabOrder = outpatientSearchOrder},
+    .sinceVersion = 1,
+};
+
 const ReceiptKind inpatient{
-    1, "住院", "tzy", "zy.fr3", "jsrq", inpatientFields, inpatientDayGroups};
+    .itype = 1,
+    .name = "住院",
+    .table = "tzy",
+    .templateFile = "zy.fr3",
+    .dayColumn = "jsrq",
+    .fields = inpatientFields,
+    .dayGroups = inpatientDayGroups,
+    .pageName = "ts2",
+    .pageCaption = "住院费用收据",
+    .panelName = "Panel1",
+    .search = {.pageName = "ts4",
+               .caption = "住院费用收据查询",
+               .prefix = "zy",
+               .filters = inpatientFilters,
+               .buttonName = "btnzyquery",
+               .button = {712, 12, 99, 41},
+               .gridName = "dbgrd1",
+               .tabOrder = inpatientSearchOrder},
+    .sinceVersion = 1,
+};
+
 const std::array<const ReceiptKind*, 2> kinds{&outpatient, &inpatient};
 
 } // namespace
 
 bool ReceiptField::isBare() const {
     return role == FieldRole::Days || isAmount();
+}
+
+QString ReceiptField::columnType(Dialect) const {
+    if (role == FieldRole::Days)
+        return QStringLiteral("integer");
+    return isAmount() ? QStringLiteral("numeric") : QStringLiteral("text");
 }
 
 QString ReceiptField::resultName() const {
@@ -145,6 +206,13 @@ std::span<const ReceiptKind* const> receiptKinds() {
     return kinds;
 }
 
+const ReceiptKind* kindOfCounter(int itype) {
+    for (const ReceiptKind* kind : kinds)
+        if (kind->itype == itype)
+            return kind;
+    return nullptr;
+}
+
 const ReceiptKind* kindOfTemplate(const QString& fileName) {
     const QString name = QFileInfo(fileName).fileName();
     for (const ReceiptKind* kind : kinds)
@@ -153,4 +221,4 @@ const ReceiptKind* kindOfTemplate(const QString& fileName) {
     return nullptr;
 }
 
-} // namespace receipts
+} // namespace store
