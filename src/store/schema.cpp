@@ -1,7 +1,6 @@
 #include "store/schema.h"
 
 #include "store/receiptkinds.h"
-#include "store/sqlitehandle.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,13 +109,9 @@ bool beginStep(QSqlDatabase& db, Dialect dialect, QString* error) {
         return (db.transaction() || (*error = db.lastError().text(), false)) &&
                exec(db, QStringLiteral("select pg_advisory_xact_lock(%1)").arg(migrationLock),
                     error);
-    if (sqliteHandle(db))
-        return exec(db, QStringLiteral("begin immediate"), error);
-    // Through a data source the driver begins the transaction itself.
-    if (db.transaction())
-        return true;
-    *error = db.lastError().text();
-    return false;
+    // Directly or through a data source: the write lock at once, waiting for another desk's
+    // as any statement does (a deferred transaction could not take it later).
+    return exec(db, QStringLiteral("begin immediate"), error);
 }
 
 QStringList versionBump(Dialect dialect, int version) {
@@ -128,14 +123,14 @@ QStringList versionBump(Dialect dialect, int version) {
 }
 
 void rollback(QSqlDatabase& db, Dialect dialect) {
-    if (dialect == Dialect::Sqlite && sqliteHandle(db))
+    if (dialect == Dialect::Sqlite)
         QSqlQuery(db).exec(QStringLiteral("rollback"));
     else
         db.rollback();
 }
 
 bool commit(QSqlDatabase& db, Dialect dialect, QString* error) {
-    if (dialect == Dialect::Sqlite && sqliteHandle(db))
+    if (dialect == Dialect::Sqlite)
         return exec(db, QStringLiteral("commit"), error);
     if (db.commit())
         return true;

@@ -2,6 +2,7 @@
 #include "receiptfixture.h"
 #include "receipts/desk.h"
 #include "store/backup.h"
+#include "store/schema.h"
 
 #include <QDirIterator>
 #include <QPushButton>
@@ -54,6 +55,7 @@ private slots:
     void clearWithoutABackupClearsNothing();
     void backupToAChosenFile();
     void restoreAGoodBackup();
+    void restoreAnUnversionedBackup();
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
     void dailyBackupKeepsThirty();
@@ -209,15 +211,50 @@ void TestSettings::restoreAGoodBackup() {
     QCOMPARE(f.text("edtno"), QStringLiteral("0000000008"));
 }
 
+// A backup from before stores carried a version is restored and brought to the latest layout.
+void TestSettings::restoreAnUnversionedBackup() {
+    ReceiptFixture f;
+    f.choosePage(4);
+    const QString old = f.path("old.db");
+    for (const char* statement :
+         {"create table tmz(id integer primary key autoincrement,num text, name text, operdate "
+          "text,zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,ssf numeric,"
+          " qtf numeric, hj numeric)",
+          "create table tzy(id integer primary key autoincrement,num text, zyh text, name text, "
+          "dw text, zyrq text, cyrq text, zyts integer,cwf numeric, xyf numeric, zcy numeric, "
+          "zcaoy numeric, jcf numeric, zlf numeric,fsf numeric, ssf numeric, hyf numeric, sxf "
+          "numeric, syf numeric, zhenlf numeric,hlf numeric, qtzl numeric, hj numeric, ysk "
+          "numeric, yjk numeric, ytk numeric,zffs text, jsrq text, jsy text)",
+          "create table tnum(itype integer primary key, num integer)",
+          "insert into tnum values(0,5)", "insert into tnum values(1,0)",
+          "insert into tmz(num,name,hj) values('0000000005','旧',12.5)"})
+        QVERIFY(rawExec(old, statement));
+    f.answerer->chooseFile(old);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    QVERIFY2(f.answerer->texts().last().startsWith("数据已恢复"),
+             qPrintable(f.answerer->texts().join('\n')));
+    QCOMPARE(rawScalar(f.storePath(), "pragma user_version").toInt(), store::latestSchemaVersion());
+    QCOMPARE(rawScalar(f.storePath(), "select count(*) from tvoid").toInt(), 0);
+    QCOMPARE(rawScalar(f.storePath(), "select sum(hj) from tmz").toString(),
+             QStringLiteral("12.5"));
+    f.choosePage(0);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000006"));
+}
+
 void TestSettings::restoreRefusesWhatIsNoSoundBackup_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
+    // %1: the file.
     QTest::newRow("random bytes") << QByteArray(8192, 'x')
-                                  << "不是收据数据库：文件不是 SQLite 数据库";
+                                  << "%1 不是收据数据库：文件不是 SQLite 数据库";
     QTest::newRow("another program's database")
-        << QByteArray("other") << "不是收据数据库：缺少表 tmz";
-    QTest::newRow("damaged pages") << QByteArray("damaged") << "已损坏：完整性检查没有通过";
-    QTest::newRow("empty file") << QByteArray() << "是空文件，不是收据数据库";
+        << QByteArray("other") << "%1 不是收据数据库：缺少表 tmz";
+    QTest::newRow("damaged pages") << QByteArray("damaged") << "%1 已损坏：完整性检查没有通过";
+    QTest::newRow("empty file") << QByteArray() << "%1 是空文件，不是收据数据库";
+    QTest::newRow("a newer program's store")
+        << QByteArray("newer")
+        << "收据数据库 %1 由更新版本的程序创建（版本 99），请升级本程序后再使用";
 }
 
 void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
@@ -229,6 +266,10 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
     const QString file = f.path("candidate.db");
     if (content == "other") {
         rawExec(file, "create table notes(x)");
+    } else if (content == "newer") {
+        f.answerer->chooseFile(file);
+        f.click("btnbackup");
+        rawExec(file, "pragma user_version=99");
     } else if (content == "damaged") {
         // A sound backup with many rows, then bytes of a table page overwritten.
         f.answerer->chooseFile(file);
@@ -250,7 +291,7 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
     f.answerer->chooseFile(file);
     f.click("btnrestore");
     QCOMPARE(f.answerer->texts(),
-             QStringList{"不能恢复：" + QDir::toNativeSeparators(file) + " " + reason});
+             QStringList{"不能恢复：" + reason.arg(QDir::toNativeSeparators(file))});
     QCOMPARE(count(f.storePath(), "tmz"), 1);
 }
 

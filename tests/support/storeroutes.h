@@ -29,7 +29,8 @@ class StoreRoute {
 public:
     enum Kind { Sqlite, Odbc, Postgres };
 
-    explicit StoreRoute(Kind kind)
+    // `laidOut` false leaves a data source's file empty, as for a store laid out by hand.
+    explicit StoreRoute(Kind kind, bool laidOut = true)
         : m_kind(kind), m_raw(QStringLiteral("route-raw-%1").arg(++serial())) {
         if (kind != Postgres) {
             const QString file = m_dir.filePath("receipts.db");
@@ -40,7 +41,8 @@ public:
                 m_odbcDriver = odbcDriver();
                 if (m_odbcDriver.isEmpty() || !QSqlDatabase::isDriverAvailable("QODBC"))
                     return;
-                store::ReceiptConnection(m_location).open();
+                if (laidOut)
+                    store::ReceiptConnection(m_location).open();
                 m_location = store::StoreLocation::odbcDataSource(
                     QStringLiteral("DRIVER=%1;Database=%2;Timeout=5000").arg(m_odbcDriver, file));
             }

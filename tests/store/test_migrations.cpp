@@ -1,0 +1,288 @@
+// Stores laid out before they carried a version, opened by this program: migrated in place
+// with every row kept, once however many desks open them at once; a store of a newer program
+// refused and left as it is. On every route a store is reached by.
+#include "store/receiptconnection.h"
+#include "store/schema.h"
+#include "storeroutes.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+
+using namespace store;
+
+namespace {
+
+// The layout of every store before versions, as the program laid it out then: the tables,
+// then what each open added in place. A "bare" store is one from before the indexes, voids
+// and reprints.
+QStringList unversionedLayout(StoreRoute::Kind route, bool bare) {
+    if (route == StoreRoute::Postgres) {
+        QStringList statements{
+            "create table tmz(id bigserial primary key,num text, name text, operdate text,"
+            "zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,"
+            "ssf numeric, qtf numeric, hj numeric)",
+            "create table tzy(id bigserial primary key,num text, zyh text, name text, dw text, "
+            "zyrq text, cyrq text, zyts integer,cwf numeric, xyf numeric, zcy numeric, "
+            "zcaoy numeric, jcf numeric, zlf numeric,fsf numeric, ssf numeric, hyf numeric, "
+            "sxf numeric, syf numeric, zhenlf numeric,hlf numeric, qtzl numeric, hj numeric, "
+            "ysk numeric, yjk numeric, ytk numeric,zffs text, jsrq text, jsy text)",
+            "create table tnum(itype integer primary key, num bigint)",
+            "insert into tnum(itype,num) values(0,0)", "insert into tnum(itype,num) values(1,0)"};
+        if (!bare)
+            statements
+                << "create or replace function cashier_number(text) returns bigint language sql "
+                   "immutable as $$ select case when $1 ~ '^ *[+-]?[0-9]{1,18}$' then "
+                   "trim($1)::bigint end $$"
+                << "create index tmz_number on tmz(cashier_number(num))"
+                << "create index tzy_number on tzy(cashier_number(num))"
+                << "create table tvoid(id bigserial primary key,itype integer not null, receipt "
+                   "bigint not null, num text, reason text not null,voided text not null, "
+                   "unique(itype, receipt))"
+                << "create table treprint(id bigserial primary key,itype integer not null, "
+                   "receipt bigint not null, num text, printed text not null)";
+        return statements;
+    }
+    QStringList statements{
+        "create table tmz(id integer primary key autoincrement,num text, name text, operdate "
+        "text,zyf numeric, xyf numeric, tszxf numeric, hyzjf numeric, czzsf numeric,ssf numeric, "
+        "qtf numeric, hj numeric)",
+        "create table tzy(id integer primary key autoincrement,num text, zyh text, name text, dw "
+        "text, zyrq text, cyrq text, zyts integer,cwf numeric, xyf numeric, zcy numeric, zcaoy "
+        "numeric, jcf numeric, zlf numeric,fsf numeric, ssf numeric, hyf numeric, sxf numeric, "
+        "syf numeric, zhenlf numeric,hlf numeric, qtzl numeric, hj numeric, ysk numeric, yjk "
+        "numeric, ytk numeric,zffs text, jsrq text, jsy text)",
+        "create table tnum(itype integer primary key, num integer)",
+        "insert into tnum(itype,num) values(0,0)", "insert into tnum(itype,num) values(1,0)"};
+    if (!bare)
+        statements << "create index tmz_number on tmz(cast(num as integer))"
+                   << "create index tzy_number on tzy(cast(num as integer))"
+                   << "create index tmz_operdate on tmz(operdate)"
+                   << "create table tvoid(id integer primary key autoincrement,itype integer not "
+                      "null, receipt integer not null, num text, reason text not null,voided text "
+                      "not null, unique(itype, receipt))"
+                   << "create table treprint(id integer primary key autoincrement,itype integer "
+                      "not null, receipt integer not null, num text, printed text not null)";
+    return statements;
+}
+
+// A day's receipts of both kinds, a void and two reprints; the bare store has no counter row
+// for inpatients (it is seeded from the largest number stored).
+QStringList receipts(bool bare) {
+    QStringList statements{
+        "insert into tmz(num,name,operdate,zyf,xyf,hj) values('0000000001','张三','2026-12-01',"
+        "12.5,0.01,12.51)",
+        "insert into tmz(num,name,operdate,zyf,hj) values('0000000002','李四','2026-12-01',"
+        "9999999999999.99,9999999999999.99)",
+        "insert into tmz(num,name,operdate,hj) values('0000000003','O''Brien','2026-12-02',0)",
+        "insert into tzy(num,zyh,name,zyrq,cyrq,zyts,cwf,hj,ysk,yjk,ytk,zffs,jsrq,jsy) "
+        "values('0000000007','Z1','王五','2026-11-20','2026-12-01',11,300.3,300.3,500,0,199.7,"
+        "'现金','2026-12-01','赵六')",
+        "update tnum set num=3 where itype=0",
+        "update tnum set num=7 where itype=1"};
+    if (bare)
+        statements << "delete from tnum where itype=1";
+    else
+        statements << "insert into tvoid(itype,receipt,num,reason,voided) values(0,2,'0000000002',"
+                      "'打错了','2026-12-01 10:00:00')"
+                   << "insert into treprint(itype,receipt,num,printed) values(0,1,'0000000001',"
+                      "'2026-12-01 10:05:00')"
+                   << "insert into treprint(itype,receipt,num,printed) values(1,1,'0000000007',"
+                      "'2026-12-01 11:00:00')";
+    return statements;
+}
+
+// Every row of the receipt tables and the records, and the exact sums of the amounts, as
+// text: what a migration must keep.
+QStringList contents(StoreRoute& place, bool bare) {
+    QStringList seen;
+    QStringList tables{"tmz", "tzy"};
+    if (!bare)
+        tables << "tvoid"
+               << "treprint";
+    for (const QString& table : tables)
+        for (const QVariantList& row : place.rows("select * from " + table + " order by id")) {
+            QStringList values;
+            for (const QVariant& value : row)
+                values << value.toString();
+            seen << table + ": " + values.join('|');
+        }
+    seen << "sum " + place.scalar("select sum(hj) from tmz").toString() + " " +
+                place.scalar("select sum(ytk) from tzy").toString();
+    return seen;
+}
+
+int versionOf(StoreRoute& place) {
+    return place.kind() == StoreRoute::Postgres
+               ? place.scalar("select version from tschema").toInt()
+               : place.scalar("pragma user_version").toInt();
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The store's own state without reading through the program: the file's bytes, or on a
+// server the version row's transaction and the tables' list.
+QByteArray fingerprint(StoreRoute& place) {
+    if (place.kind() != StoreRoute::Postgres)
+        return fileHash(place.location().kind == StoreLocation::Kind::SqliteFile
+                            ? place.location().target
+                            : place.location().target.section("Database=", 1).section(';', 0, 0));
+    return (place.scalar("select xmin::text from tschema").toString() + "/" +
+            place
+                .scalar("select string_agg(tablename, ',' order by tablename) from pg_tables "
+                        "where schemaname=current_schema()")
+                .toString())
+        .toUtf8();
+}
+
+// Runs `desks` receipt savers on the store at once, each saving one receipt.
+void openAtOnce(const StoreLocation& location, int desks) {
+    QList<QProcess*> running;
+    for (int d = 0; d < desks; ++d) {
+        auto* desk = new QProcess;
+        desk->start(QCoreApplication::applicationDirPath() + "/receipt_saver",
+                    {location.target, "1"});
+        running << desk;
+    }
+    for (QProcess* desk : running) {
+        QVERIFY(desk->waitForFinished(60000));
+        QCOMPARE(desk->readAllStandardError(), QByteArray());
+        QCOMPARE(desk->exitCode(), 0);
+        delete desk;
+    }
+}
+
+void routes() {
+    QTest::addColumn<int>("route");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("sqlite") << int(StoreRoute::Sqlite) << false;
+    QTest::newRow("sqlite, before voids") << int(StoreRoute::Sqlite) << true;
+    QTest::newRow("odbc") << int(StoreRoute::Odbc) << false;
+    QTest::newRow("postgres") << int(StoreRoute::Postgres) << false;
+    QTest::newRow("postgres, before voids") << int(StoreRoute::Postgres) << true;
+}
+
+void emptyRoutes() {
+    QTest::addColumn<int>("route");
+    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
+    QTest::newRow("odbc") << int(StoreRoute::Odbc);
+    QTest::newRow("postgres") << int(StoreRoute::Postgres);
+}
+
+} // namespace
+
+class TestMigrations : public QObject {
+    Q_OBJECT
+private slots:
+    void unversionedStoreKeepsEveryRow_data() { routes(); }
+    void unversionedStoreKeepsEveryRow();
+    void newerStoreIsRefusedUntouched_data() { routes(); }
+    void newerStoreIsRefusedUntouched();
+    void desksOpeningAtOnceMigrateOnce_data() { routes(); }
+    void desksOpeningAtOnceMigrateOnce();
+    void emptyStoreLaidOutByDesksAtOnce_data() { emptyRoutes(); }
+    void emptyStoreLaidOutByDesksAtOnce();
+};
+
+void TestMigrations::unversionedStoreKeepsEveryRow() {
+    QFETCH(int, route);
+    QFETCH(bool, bare);
+    StoreRoute place(StoreRoute::Kind(route), false);
+    REQUIRE_ROUTE(place);
+    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
+        QVERIFY(place.exec(statement));
+    const QStringList before = contents(place, bare);
+
+    int created = 0;
+    {
+        ReceiptConnection connection(place.location());
+        connection.setStoreCreatedHandler([&created] { ++created; });
+        QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+    }
+    QCOMPARE(created, 0);
+    QCOMPARE(versionOf(place), latestSchemaVersion());
+    QCOMPARE(contents(place, bare), before);
+    // What the first version adds is there; a missing counter starts at the largest number.
+    QCOMPARE(place.scalar("select count(*) from tvoid").toInt(), bare ? 0 : 1);
+    QCOMPARE(place.scalar("select num from tnum where itype=1").toInt(), 7);
+    QCOMPARE(place.scalar("select num from tnum where itype=0").toInt(), 3);
+
+    // Opened again, nothing is written.
+    const QByteArray migrated = fingerprint(place);
+    {
+        ReceiptConnection again(place.location());
+        QVERIFY(again.open());
+    }
+    QCOMPARE(fingerprint(place), migrated);
+    QCOMPARE(contents(place, bare), before);
+}
+
+void TestMigrations::newerStoreIsRefusedUntouched() {
+    QFETCH(int, route);
+    QFETCH(bool, bare);
+    StoreRoute place(StoreRoute::Kind(route), false);
+    REQUIRE_ROUTE(place);
+    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
+        QVERIFY(place.exec(statement));
+    const int newer = latestSchemaVersion() + 7;
+    if (place.kind() == StoreRoute::Postgres)
+        QVERIFY(place.exec("create table tschema(version integer not null)") &&
+                place.exec(QStringLiteral("insert into tschema values(%1)").arg(newer)));
+    else
+        QVERIFY(place.exec(QStringLiteral("pragma user_version=%1").arg(newer)));
+    const QByteArray before = fingerprint(place);
+
+    ReceiptConnection connection(place.location());
+    QVERIFY(!connection.open());
+    const QString tail =
+        QStringLiteral(" 由更新版本的程序创建（版本 %1），请升级本程序后再使用").arg(newer);
+    if (place.kind() == StoreRoute::Sqlite)
+        QCOMPARE(connection.lastError(), "收据数据库 " + place.location().target + tail);
+    else
+        QVERIFY2(connection.lastError().startsWith("收据数据库 ") &&
+                     connection.lastError().endsWith(tail) &&
+                     connection.lastError().count("收据数据库") == 1,
+                 qPrintable(connection.lastError()));
+    connection.close();
+    QCOMPARE(fingerprint(place), before);
+    QCOMPARE(versionOf(place), newer);
+}
+
+void TestMigrations::desksOpeningAtOnceMigrateOnce() {
+    QFETCH(int, route);
+    QFETCH(bool, bare);
+    StoreRoute place(StoreRoute::Kind(route), false);
+    REQUIRE_ROUTE(place);
+    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
+        QVERIFY(place.exec(statement));
+    const QStringList before = contents(place, bare);
+    openAtOnce(place.location(), 4);
+    QCOMPARE(versionOf(place), latestSchemaVersion());
+    if (place.kind() == StoreRoute::Postgres)
+        QCOMPARE(place.scalar("select count(*) from tschema").toInt(), 1);
+    // The four new receipts follow the three kept, each under a number of its own.
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 7);
+    QCOMPARE(place.scalar("select count(distinct num) from tmz").toInt(), 7);
+    QCOMPARE(place.scalar("select num from tnum where itype=0").toInt(), 7);
+    const QStringList after = contents(place, bare);
+    for (const QString& row : before)
+        if (!row.startsWith("sum"))
+            QVERIFY2(after.contains(row), qPrintable(row));
+}
+
+// A database or file with nothing in it, opened by four desks at once, is laid out once.
+void TestMigrations::emptyStoreLaidOutByDesksAtOnce() {
+    QFETCH(int, route);
+    StoreRoute place(StoreRoute::Kind(route), false);
+    REQUIRE_ROUTE(place);
+    openAtOnce(place.location(), 4);
+    QCOMPARE(versionOf(place), latestSchemaVersion());
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 4);
+    QCOMPARE(place.scalar("select count(*) from tnum").toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestMigrations)
+#include "test_migrations.moc"
