@@ -16,6 +16,11 @@ using Money = std::int64_t;
 
 inline constexpr Money unitsPerYuan = 10000;
 
+// The first amount a receipt cannot print: 10000000000000 yuan. The capitals spell every
+// amount below it, and up to it the store keeps every amount of two decimals exactly as it
+// prints.
+inline constexpr Money printableLimit = 10000000000000 * unitsPerYuan;
+
 // Reading an amount text (UTF-8). A valid text is, from left to right: blanks (U+0020 only),
 // an optional "+" or "-", digits with an optional "." and more digits (at least one digit or
 // the point; a lone point is 0), an optional exponent "E"/"e" with an optional sign and digits

@@ -160,17 +160,11 @@ void ReceiptPage::saveAndPrint() {
 
     // Everything that could fail after the row is stored is checked first, so a failure
     // never leaves a stored receipt without its print.
-    if (const QString refusal = textRefusal(m_kind, receipt); !refusal.isEmpty()) {
-        widgets::showMessage(refusal);
-        return;
-    }
-    if (!bareValuesArePlain(m_kind, receipt)) {
-        widgets::showMessage(QStringLiteral("保存数据失败"));
-        return;
-    }
-    checkBeforeStoring(m_kind, receipt);
-    if (const QString refusal = amountRefusal(m_kind, receipt); !refusal.isEmpty()) {
-        widgets::showMessage(refusal);
+    if (const std::optional<SaveRefusal> refusal = saveRefusal(m_kind, receipt)) {
+        if (refusal->errorBox)
+            widgets::showStandardErrorBox(refusal->text);
+        else
+            widgets::showMessage(refusal->text);
         return;
     }
     printing::ReportComponent& report = m_desk.report();

@@ -44,13 +44,16 @@ store::ReceiptRow receiptRow(const ReceiptKind& kind, const ReceiptValues& value
         if (field.isAmount())
             row.values << widgets::shownAmount(value);
         else if (field.role == FieldRole::Days)
-            row.values << value.trimmed();
+            row.values << value.trimmed().toLongLong();
         else
             row.values << value;
     }
     return row;
 }
 
+namespace {
+
+// The first typed text that cannot be stored as it is, as the message that names its field.
 QString textRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
     for (const ReceiptField& field : kind.fields)
         if (field.role == FieldRole::Text && !store::isStorableText(valueAt(kind, values, field)))
@@ -58,33 +61,42 @@ QString textRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
     return {};
 }
 
-bool bareValuesArePlain(const ReceiptKind& kind, const ReceiptValues& values) {
+// The first value stored as a number that is no plain number literal (the days a whole
+// number), as its refusal.
+QString literalRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
     for (const ReceiptField& field : kind.fields) {
-        if (field.isStored() && field.isBare() &&
-            !store::isPlainNumberLiteral(valueAt(kind, values, field),
-                                         field.role == FieldRole::Days))
-            return false;
-    }
-    return true;
-}
-
-void checkBeforeStoring(const ReceiptKind& kind, const ReceiptValues& values) {
-    store::parseReceiptNumber(valueAt(kind, values, *kind.byRole(FieldRole::Number)));
-    QStringList fees;
-    for (const ReceiptField& field : kind.fields) {
-        if (field.role != FieldRole::Fee && field.role != FieldRole::Amount)
+        if (!field.isStored() || !field.isBare())
             continue;
-        widgets::strictAmount(valueAt(kind, values, field));
-        if (field.role == FieldRole::Fee)
-            fees << valueAt(kind, values, field);
+        const bool days = field.role == FieldRole::Days;
+        if (!store::isPlainNumberLiteral(valueAt(kind, values, field), days))
+            return days ? QStringLiteral("%1：应为整数").arg(fieldName(field))
+                        : QStringLiteral("保存数据失败");
     }
-    widgets::totalOf(fees);
+    return {};
 }
 
+// The conversions the print and the counter need: the number, every amount, the total. The
+// conversion's own text when one fails.
+QString conversionRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
+    try {
+        store::parseReceiptNumber(valueAt(kind, values, *kind.byRole(FieldRole::Number)));
+        QStringList fees;
+        for (const ReceiptField& field : kind.fields) {
+            if (field.role != FieldRole::Fee && field.role != FieldRole::Amount)
+                continue;
+            widgets::strictAmount(valueAt(kind, values, field));
+            if (field.role == FieldRole::Fee)
+                fees << valueAt(kind, values, field);
+        }
+        widgets::totalOf(fees);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// The first amount the receipt cannot store as it prints it. Runs after the conversions.
 QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
-    // Ten-thousandths of a yuan: the capitals spell amounts below 10000000000000 yuan, and up
-    // to there the store keeps every amount of two decimals exactly as it prints.
-    constexpr amounts::Money printable = 100000000000000000LL;
     constexpr amounts::Money cent = 100;
     amounts::Money total = 0;
     for (const ReceiptField& field : kind.fields) {
@@ -95,16 +107,34 @@ QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
             return QStringLiteral("%1：金额不能为负数").arg(fieldName(field));
         if (amount % cent != 0)
             return QStringLiteral("%1：金额最多两位小数").arg(fieldName(field));
-        if (amount >= printable)
-            return QStringLiteral("%1：金额超出收据能打印的范围（最多 9999999999999.99）")
-                .arg(fieldName(field));
+        if (amount >= amounts::printableLimit)
+            return amountLimitRefusal(field);
         if (field.role == FieldRole::Fee)
             total += amount;
     }
-    if (total >= printable)
-        return QStringLiteral("%1：金额超出收据能打印的范围（最多 9999999999999.99）")
-            .arg(fieldName(*kind.byRole(FieldRole::Total)));
+    if (total >= amounts::printableLimit)
+        return amountLimitRefusal(*kind.byRole(FieldRole::Total));
     return {};
+}
+
+} // namespace
+
+QString amountLimitRefusal(const ReceiptField& field) {
+    return QStringLiteral("%1：金额超出收据能打印的范围（最多 %2）")
+        .arg(fieldName(field),
+             QString::fromStdString(amounts::FormatAmount(amounts::printableLimit - 100)));
+}
+
+std::optional<SaveRefusal> saveRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
+    if (QString text = textRefusal(kind, values); !text.isEmpty())
+        return SaveRefusal{text};
+    if (QString text = literalRefusal(kind, values); !text.isEmpty())
+        return SaveRefusal{text};
+    if (QString text = conversionRefusal(kind, values); !text.isEmpty())
+        return SaveRefusal{text, true};
+    if (QString text = amountRefusal(kind, values); !text.isEmpty())
+        return SaveRefusal{text};
+    return std::nullopt;
 }
 
 std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& values) {

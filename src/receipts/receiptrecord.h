@@ -5,6 +5,7 @@
 #include "store/receiptsave.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace receipts {
@@ -17,30 +18,34 @@ using ReceiptValues = QStringList;
 // "合计".
 QString fieldName(const ReceiptField& field);
 
-// The row to store: the stored fields' columns and values. Texts go as they are; amounts as
-// their two-decimal text and the days as their digits, which the store keeps as the numbers
-// they denote, exactly as a bare literal of them would be kept.
+// The row to store: the stored fields' columns and values. Texts go as they are, the days as
+// a whole number, amounts as their two-decimal text that the insert turns into the exact
+// number it denotes (store::insertStatement).
 store::ReceiptRow receiptRow(const ReceiptKind& kind, const ReceiptValues& values);
 
-// Whether every value stored as a number is a plain number literal (the days a whole number).
-bool bareValuesArePlain(const ReceiptKind& kind, const ReceiptValues& values);
+// Why a receipt cannot be stored as it stands: the text the cashier is shown once, in a
+// message box or, for the conversion errors, in the standard error box.
+struct SaveRefusal {
+    QString text;
+    bool errorBox = false;
+};
 
-// The first typed text that cannot be stored as it is (a control character, NUL among them,
-// or half of a surrogate pair), as the message that names its field
-// ("姓名含有无法保存的字符"); the empty text when every text can be stored.
-QString textRefusal(const ReceiptKind& kind, const ReceiptValues& values);
+// The checks before a receipt is stored, in order, the first that fails giving the refusal;
+// nothing when the receipt may be stored. Nothing throws:
+// - a typed text that cannot be stored as it is (a control character, NUL among them, or
+//   half of a surrogate pair): "姓名含有无法保存的字符";
+// - a value stored as a number that is no plain number literal: the days "住院天数：应为整数",
+//   an amount "保存数据失败";
+// - a receipt number that is no whole number of at most ten digits, an amount that is no
+//   valid amount, a total of the fees beyond the money range: the conversion's own text in
+//   the error box ("''12a'' is not a valid integer value");
+// - an amount the receipt cannot store as it prints it: negative, more than two decimal
+//   places, or an amount or total from the printable limit on (amountLimitRefusal).
+std::optional<SaveRefusal> saveRefusal(const ReceiptKind& kind, const ReceiptValues& values);
 
-// The conversions that must succeed before the receipt is stored. Throws the error the
-// cashier sees: a receipt number that is no whole number of at most ten digits
-// (IntegerConversionError), an amount that is no valid amount (AmountConversionError), a
-// total of the fees beyond the money range (AmountRangeError).
-void checkBeforeStoring(const ReceiptKind& kind, const ReceiptValues& values);
-
-// The first amount the receipt cannot store as it prints it, as the message that names the
-// field and says what is allowed: a negative amount, more than two decimal places, an
-// amount or a total from 10000000000000 yuan on (beyond what the capitals spell); the empty
-// text when every amount is fine. Runs after checkBeforeStoring.
-QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values);
+// The refusal of an amount or total from 10000000000000 yuan on, beyond what the capitals
+// spell: "<field>：金额超出收据能打印的范围（最多 9999999999999.99）".
+QString amountLimitRefusal(const ReceiptField& field);
 
 // What the print writes into the template's objects: texts and the number as they stand,
 // dates as "yyyy年MM月dd日", amounts shown with two decimals, the capitals as shown.

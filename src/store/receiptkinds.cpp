@@ -163,6 +163,13 @@ const ReceiptField* ReceiptKind::byControl(const QString& control) const {
     return nullptr;
 }
 
+const ReceiptField* ReceiptKind::byColumn(const QString& column) const {
+    for (const ReceiptField& field : fields)
+        if (field.column && column == QLatin1String(field.column))
+            return &field;
+    return nullptr;
+}
+
 const ReceiptField* ReceiptKind::byRole(FieldRole role) const {
     for (const ReceiptField& field : fields)
         if (field.role == role)

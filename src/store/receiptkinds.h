@@ -99,6 +99,8 @@ struct ReceiptKind {
     SearchLayout search;
     int sinceVersion; // the schema version whose migration lays out its table
 
+    // The field stored in that column; null when there is none.
+    const ReceiptField* byColumn(const QString& column) const;
     // The field whose control has that objectName; null when there is none.
     const ReceiptField* byControl(const QString& control) const;
     // The one field of a role (Number, Total, Capitals); null when there is none.

@@ -3,6 +3,7 @@
 #include "store/boundstatement.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
@@ -59,9 +60,15 @@ SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const Q
 } // namespace
 
 QString insertStatement(const ReceiptRow& row) {
+    const ReceiptKind* kind = kindOfCounter(row.kind);
     QStringList marks;
-    for (qsizetype i = 0; i < row.columns.size(); ++i)
-        marks << QStringLiteral("?");
+    for (const QString& column : row.columns) {
+        const ReceiptField* field = kind ? kind->byColumn(column) : nullptr;
+        // An amount is bound as its exact decimal text and stored as the number it denotes,
+        // also in a column of no declared type (a store made by another tool).
+        marks << (field && field->isAmount() ? QStringLiteral("cast(? as numeric)")
+                                             : QStringLiteral("?"));
+    }
     return QStringLiteral("insert into %1(%2) values(%3)")
         .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }

@@ -19,7 +19,8 @@ struct ReceiptRow {
 };
 
 // "insert into <table>(<columns>) values(?,…)": every value is bound, none is ever part of
-// the statement's text.
+// the statement's text; the kind's amount columns take "cast(? as numeric)", so an amount
+// bound as its exact decimal text is stored as a number whatever the column's declared type.
 QString insertStatement(const ReceiptRow& row);
 
 struct SaveOutcome {

@@ -204,13 +204,13 @@ void TestInpatient::failuresStoreNothing_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("length with its unit") << "EDtzyts"
                                           << "3天"
-                                          << "保存数据失败";
+                                          << "住院天数：应为整数";
     QTest::newRow("length not whole") << "EDtzyts"
                                       << "1.5"
-                                      << "保存数据失败";
+                                      << "住院天数：应为整数";
     QTest::newRow("length injected") << "EDtzyts"
                                      << "0,0,0);delete from tzy;--"
-                                     << "保存数据失败";
+                                     << "住院天数：应为整数";
     QTest::newRow("empty fee") << "qtzl"
                                << ""
                                << "保存数据失败";

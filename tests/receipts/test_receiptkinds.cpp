@@ -8,6 +8,8 @@
 #include "store/runsql.h"
 #include "store/storequery.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,10 +65,9 @@ private slots:
     void storedInANewStore_data();
     void storedInANewStore();
     void fills();
-    void bareValues_data();
-    void bareValues();
-    void checksBeforeStoring_data();
-    void checksBeforeStoring();
+    void refusals_data();
+    void refusals();
+    void storedAsNumbersInAnUntypedStore();
     void missingNamesOfAKind();
     void kindsOfTemplates_data();
     void kindsOfTemplates();
@@ -79,7 +80,8 @@ void TestReceiptKinds::statements_data() {
     QTest::newRow("outpatient")
         << "outpatient"
         << "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
-           "values(?,?,?,?,?,?,?,?,?,?,?)"
+           "values(?,?,?," +
+               QString("cast(? as numeric),").repeated(8).chopped(1) + ")"
         << "select num as NO,name as 姓名,strftime('%Y-%m-%d',operdate) 日期,zyf 中药费,"
            "xyf 西药费,tszxf 透视照像费,hyzjf 化验针炙费,czzsf 处置注射费,ssf 手术费,qtf 其他,"
            "hj 合计 from tmz where 1=1 ";
@@ -87,7 +89,8 @@ void TestReceiptKinds::statements_data() {
         << "inpatient"
         << "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,"
            "hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) "
-           "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+           "values(?,?,?,?,?,?,?," +
+               QString("cast(? as numeric),").repeated(18) + "?,?,?)"
         << "select num,zyh,name,dw,strftime('%Y-%m-%d',zyrq) zyrq,strftime('%Y-%m-%d',cyrq) "
            "cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,"
            "ytk,zffs,strftime('%Y-%m-%d',jsrq) jsrq,jsy from tzy where 1=1 ";
@@ -104,7 +107,8 @@ void TestReceiptKinds::statements() {
     QCOMPARE(searchStatementBase(kindNamed(kind)), search);
 }
 
-// Texts go as typed, amounts as their two-decimal text, the days as their digits.
+// Texts go as typed, amounts as their two-decimal text (the insert makes them numbers), the
+// days as a whole number.
 void TestReceiptKinds::boundValues() {
     const store::ReceiptRow outpatient = receiptRow(outpatientKind(), outpatientReceipt());
     QCOMPARE(outpatient.values, QVariantList({"0000000042", "O'Neil", "2016-07-06", "8.50", "0.00",
@@ -113,9 +117,54 @@ void TestReceiptKinds::boundValues() {
     values[6] = " 5 ";
     const store::ReceiptRow inpatient = receiptRow(inpatientKind(), values);
     QCOMPARE(inpatient.values.size(), 28);
-    QCOMPARE(inpatient.values[6], QVariant("5"));
+    QCOMPARE(inpatient.values[6].typeId(), QMetaType::LongLong);
+    QCOMPARE(inpatient.values[6].toLongLong(), 5);
     QCOMPARE(inpatient.values[18], QVariant("10.50"));
     QCOMPARE(inpatient.values[25], QVariant("现金"));
+}
+
+// A store whose columns have no declared type (made by another tool) keeps the amounts and
+// the days of a new receipt as numbers, so numeric filters and sums read them right.
+void TestReceiptKinds::storedAsNumbersInAnUntypedStore() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("untyped.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "untyped");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const ReceiptKind* kind : receiptKinds())
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("create table %1(id integer primary key, %2)")
+                                           .arg(kind->table, kind->storedColumns().join(','))));
+        QVERIFY(QSqlQuery(db).exec("create table tnum(itype integer primary key, num)"));
+        QVERIFY(QSqlQuery(db).exec("insert into tnum values(0,0),(1,0)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("untyped");
+    store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
+    QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+    ReceiptValues receipt = inpatientReceipt();
+    receipt[6] = "12";
+    QCOMPARE(int(store::saveReceipt(connection, receiptRow(inpatientKind(), receipt), 42,
+                                    "0000000042", true)
+                     .result),
+             int(store::SaveOutcome::Stored));
+    store::StoreQuery query("qry_Tmp", &connection);
+    QCOMPARE(store::runSql(query, connection,
+                           "select typeof(cwf), typeof(hj), typeof(zyts), typeof(name), "
+                           "typeof(jsrq) from tzy",
+                           false),
+             1);
+    for (int amount : {0, 1})
+        QVERIFY2(QStringList({"integer", "real"}).contains(query.value(0, amount).toString()),
+                 qPrintable(query.value(0, amount).toString()));
+    QCOMPARE(query.value(0, 2).toString(), QStringLiteral("integer"));
+    QCOMPARE(query.value(0, 3).toString(), QStringLiteral("text"));
+    QCOMPARE(query.value(0, 4).toString(), QStringLiteral("text"));
+    // Compared as numbers: a text would be greater than any number.
+    QCOMPARE(store::runSql(query, connection,
+                           "select count(*) from tzy where hj > 1000000 or zyts > 100", false),
+             1);
+    QCOMPARE(query.value(0, 0).toInt(), 0);
 }
 
 void TestReceiptKinds::storedInANewStore_data() {
@@ -172,95 +221,63 @@ void TestReceiptKinds::fills() {
                  qPrintable(fill.first));
 }
 
-void TestReceiptKinds::bareValues_data() {
+void TestReceiptKinds::refusals_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("plain");
-    QTest::newRow("fee") << "outpatient"
-                         << "edtzyf"
-                         << "12.5" << true;
-    QTest::newRow("fee empty") << "outpatient"
-                               << "edtzyf"
-                               << "" << false;
-    QTest::newRow("fee lone point") << "outpatient"
-                                    << "edtqtf"
-                                    << "." << false;
-    QTest::newRow("fee with SQL") << "outpatient"
-                                  << "edtxyf"
-                                  << "1),(2" << false;
-    QTest::newRow("settlement amount") << "inpatient"
-                                       << "ytk"
-                                       << "1e" << false;
-    QTest::newRow("days whole") << "inpatient"
-                                << "EDtzyts"
-                                << "12" << true;
-    QTest::newRow("days with a point") << "inpatient"
-                                       << "EDtzyts"
-                                       << "1.5" << false;
-    QTest::newRow("name is quoted, anything goes") << "inpatient"
-                                                   << "EDtzyname"
-                                                   << "1),(2" << true;
+    QTest::addColumn<QString>("refusal"); // empty when the receipt may be stored
+    QTest::addColumn<bool>("errorBox");
+    const auto row = [](const char* name, const char* kind, const char* control,
+                        const QString& text, const QString& refusal, bool errorBox = false) {
+        QTest::newRow(name) << kind << control << text << refusal << errorBox;
+    };
+    row("valid fee", "outpatient", "edtzyf", "12.5", "");
+    row("valid days", "inpatient", "EDtzyts", "12", "");
+    row("name is bound, anything goes", "inpatient", "EDtzyname", "1),(2", "");
+    row("name with a control character", "outpatient", "edtname", QString("张\x01三"),
+        "姓名含有无法保存的字符");
+    // Values stored as numbers must be plain literals.
+    row("fee empty", "outpatient", "edtzyf", "", "保存数据失败");
+    row("fee lone point", "outpatient", "edtqtf", ".", "保存数据失败");
+    row("fee with SQL", "outpatient", "edtxyf", "1),(2", "保存数据失败");
+    row("settlement amount", "inpatient", "ytk", "1e", "保存数据失败");
+    row("days with a point", "inpatient", "EDtzyts", "3.5", "住院天数：应为整数");
+    row("days with their unit", "inpatient", "EDtzyts", "3天", "住院天数：应为整数");
+    // The conversions, in the standard error box with their own texts.
+    row("number", "outpatient", "edtno", "12a", "''12a'' is not a valid integer value", true);
+    row("number of eleven digits", "outpatient", "edtno", "12345678901",
+        "''12345678901'' is not a valid integer value", true);
+    row("amount beyond the money range", "inpatient", "ysk", "1e16",
+        "'1e16' is not a valid floating point value", true);
+    row("total beyond range", "outpatient", "edtzyf", "900000000000000", "合计金额超出范围", true);
+    // What the receipt cannot print.
+    row("negative", "outpatient", "edtzyf", "-1", "中药费：金额不能为负数");
+    row("three decimals", "inpatient", "cwf", "0.125", "床位费：金额最多两位小数");
+    row("at the limit", "outpatient", "edtssf", "10000000000000",
+        "手术费：金额超出收据能打印的范围（最多 9999999999999.99）");
+    row("fees each below the limit, their total at it", "outpatient", "edtssf", "9999999999999.99",
+        "合计：金额超出收据能打印的范围（最多 9999999999999.99）");
 }
 
-void TestReceiptKinds::bareValues() {
+void TestReceiptKinds::refusals() {
     QFETCH(QString, kind);
     QFETCH(QString, control);
     QFETCH(QString, text);
-    QFETCH(bool, plain);
+    QFETCH(QString, refusal);
+    QFETCH(bool, errorBox);
     const ReceiptKind& k = kindNamed(kind);
     ReceiptValues values = receiptOf(kind);
     values[k.indexOf(*k.byControl(control))] = text;
-    QCOMPARE(bareValuesArePlain(k, values), plain);
-}
-
-void TestReceiptKinds::checksBeforeStoring_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error"); // the message, empty when the receipt passes
-    QTest::newRow("valid") << "inpatient"
-                           << "cwf"
-                           << "1" << QString();
-    QTest::newRow("number") << "outpatient"
-                            << "edtno"
-                            << "12a"
-                            << "''12a'' is not a valid integer value";
-    QTest::newRow("number of eleven digits") << "outpatient"
-                                             << "edtno"
-                                             << "12345678901"
-                                             << "''12345678901'' is not a valid integer value";
-    QTest::newRow("fee") << "outpatient"
-                         << "edtxyf"
-                         << "1.2.3"
-                         << "'1.2.3' is not a valid floating point value";
-    QTest::newRow("settlement amount") << "inpatient"
-                                       << "yjk"
-                                       << "1,5"
-                                       << "'1,5' is not a valid floating point value";
-    QTest::newRow("total beyond range") << "outpatient"
-                                        << "edtzyf"
-                                        << "900000000000000"
-                                        << "合计金额超出范围";
-}
-
-void TestReceiptKinds::checksBeforeStoring() {
-    QFETCH(QString, kind);
-    QFETCH(QString, control);
-    QFETCH(QString, text);
-    QFETCH(QString, error);
-    const ReceiptKind& k = kindNamed(kind);
-    ReceiptValues values = receiptOf(kind);
-    values[k.indexOf(*k.byControl(control))] = text;
-    if (error == "合计金额超出范围") // two fees, each within range, beyond it together
+    if (refusal == "合计金额超出范围") // two fees, each within range, beyond it together
         values[k.indexOf(*k.byControl("edtxyf"))] = text;
-    QString thrown;
-    try {
-        checkBeforeStoring(k, values);
-    } catch (const std::exception& e) {
-        thrown = QString::fromUtf8(e.what());
+    const std::optional<SaveRefusal> found = saveRefusal(k, values);
+    if (refusal.isEmpty()) {
+        QVERIFY2(!found, qPrintable(found ? found->text : QString()));
+        return;
     }
-    QCOMPARE(thrown, error);
+    QVERIFY(found);
+    QCOMPARE(found->text, refusal);
+    QCOMPARE(found->errorBox, errorBox);
 }
 
 void TestReceiptKinds::missingNamesOfAKind() {
