@@ -266,9 +266,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
                 edits::move(page, s, d.x(), d.y(), grid);
             });
         } else if (drag == Drag::Resize) {
-            m_drag = Drag::Resize; // resizedRect reads the handle being dragged
-            const QRectF r = resizedRect();
-            m_drag = Drag::None;
+            const QRectF r = resizedRect(); // from the handle being dragged
             m_document.change(
                 QStringLiteral("改变大小"), [&](ReportPage& page, std::vector<int>& s) {
                     edits::setGeometry(page, s.front(), r.left(), r.top(), r.width(), r.height());

@@ -9,10 +9,10 @@
 
 namespace printing {
 
-// The report component (frxReport1): holds at most one loaded template, lets the program
-// fill its named text objects and shows the filled report in the preview.
 class ReportPreview;
 
+// The report component: holds at most one loaded template, lets the program fill its named
+// text objects and shows the filled report in the preview.
 class ReportComponent {
 public:
     ReportComponent();

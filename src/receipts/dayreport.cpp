@@ -1,4 +1,5 @@
 #include "receipts/dayreport.h"
+#include "store/storedvalues.h"
 
 #include "receipts/receiptrecord.h"
 #include "store/cursor.h"
@@ -15,10 +16,6 @@ namespace {
 
 // How many rows are kept at a time while adding up.
 constexpr qint64 batchRows = 4096;
-
-QString money(amounts::Money amount) {
-    return QString::fromStdString(amounts::FormatAmount(amount));
-}
 
 amounts::Money add(amounts::Money a, amounts::Money b) {
     return amounts::AddAmounts(a, b);
@@ -42,7 +39,7 @@ QString dayStatement(const ReceiptKind& kind, const std::vector<const ReceiptFie
     for (const ReceiptField* field : groups)
         columns << QStringLiteral("t.") + QLatin1String(field->column);
     columns << QStringLiteral("case when v.receipt is null then 0 else 1 end");
-    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    const QString& pattern = store::storedDatePattern;
     return QStringLiteral("select %1 from %2 t left join tvoid v on v.itype=%3 and v.receipt=t.id "
                           "where t.%4 between '%5' and '%6'")
         .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table))
@@ -68,9 +65,8 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
     const qsizetype totalAt =
         std::find(amounts.begin(), amounts.end(), kind.byRole(FieldRole::Total)) - amounts.begin();
 
-    auto cursor =
-        store::Cursor::open(connection.database(),
-                            connection.sql(dayStatement(kind, amounts, groups, from, to)));
+    auto cursor = store::Cursor::open(
+        connection.database(), connection.sql(dayStatement(kind, amounts, groups, from, to)));
     const int columnCount = int(cursor->columns().size());
     const int voidColumn = columnCount - 1;
     std::optional<qint64> lowest, highest;
@@ -145,7 +141,7 @@ DayReport computeDayReport(store::ReceiptConnection& connection, const QDate& fr
 
 QList<ReportLine> reportLines(const DayReport& report) {
     QList<ReportLine> lines;
-    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    const QString& pattern = store::storedDatePattern;
     lines.append({QStringLiteral("日期"), report.from.toString(pattern) + QStringLiteral(" 至 ") +
                                               report.to.toString(pattern)});
     for (const KindDay& day : report.kinds) {
@@ -156,20 +152,20 @@ QList<ReportLine> reportLines(const DayReport& report) {
                       day.receipts == 0 ? QStringLiteral("—")
                                         : day.lowest + QStringLiteral(" 至 ") + day.highest});
         lines.append({QStringLiteral("作废张数"), QString::number(day.voided)});
-        lines.append({QStringLiteral("作废金额"), money(day.voidTotal), false, true});
+        lines.append({QStringLiteral("作废金额"), store::moneyText(day.voidTotal), false, true});
         for (const auto& [field, sum] : day.sums)
-            lines.append({fieldName(*field), money(sum), false, true});
+            lines.append({fieldName(*field), store::moneyText(sum), false, true});
         for (const auto& [field, totals] : day.groups)
             for (const auto& [key, sum] : totals)
                 lines.append({fieldName(*field) + QStringLiteral("：") +
                                   (key.isEmpty() ? QStringLiteral("（空）") : key),
-                              money(sum), false, true});
+                              store::moneyText(sum), false, true});
     }
     lines.append({QStringLiteral("总计"), QString(), true});
     for (const KindDay& day : report.kinds)
-        lines.append({QString::fromUtf8(day.kind->name) + QStringLiteral("合计"), money(day.total),
-                      false, true});
-    lines.append({QStringLiteral("总计"), money(report.grandTotal), false, true});
+        lines.append({QString::fromUtf8(day.kind->name) + QStringLiteral("合计"),
+                      store::moneyText(day.total), false, true});
+    lines.append({QStringLiteral("总计"), store::moneyText(report.grandTotal), false, true});
     return lines;
 }
 

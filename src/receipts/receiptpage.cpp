@@ -1,4 +1,5 @@
 #include "receipts/receiptpage.h"
+#include "store/storedvalues.h"
 
 #include "printing/reportcomponent.h"
 #include "receipts/desk.h"
@@ -18,8 +19,6 @@
 namespace receipts {
 
 namespace {
-
-const QString storedDatePattern = QStringLiteral("yyyy-MM-dd");
 
 QString displayedText(const QWidget* control) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
@@ -106,7 +105,7 @@ void ReceiptPage::setDates(const QDate& date) {
 
 QString ReceiptPage::valueOf(const ReceiptField& field, const QWidget* control) const {
     if (field.role == FieldRole::Date)
-        return qobject_cast<const QDateEdit*>(control)->date().toString(storedDatePattern);
+        return qobject_cast<const QDateEdit*>(control)->date().toString(store::storedDatePattern);
     return displayedText(control);
 }
 

@@ -1,4 +1,5 @@
 #include "receipts/receiptrecord.h"
+#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "store/literals.h"
@@ -11,8 +12,6 @@
 namespace receipts {
 
 namespace {
-
-const QString storedDatePattern = QStringLiteral("yyyy-MM-dd");
 
 const QString& valueAt(const ReceiptKind& kind, const ReceiptValues& values,
                        const ReceiptField& field) {
@@ -121,8 +120,7 @@ QString amountRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
 
 QString amountLimitRefusal(const ReceiptField& field) {
     return QStringLiteral("%1：金额超出收据能打印的范围（最多 %2）")
-        .arg(fieldName(field),
-             QString::fromStdString(amounts::FormatAmount(amounts::printableLimit - 100)));
+        .arg(fieldName(field), store::moneyText(amounts::printableLimit - 100));
 }
 
 std::optional<SaveRefusal> saveRefusal(const ReceiptKind& kind, const ReceiptValues& values) {
@@ -145,7 +143,7 @@ std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& va
         const QString& value = valueAt(kind, values, field);
         QString text = value;
         if (field.role == FieldRole::Date)
-            text = QDate::fromString(value, storedDatePattern)
+            text = QDate::fromString(value, store::storedDatePattern)
                        .toString(widgets::DatePicker::displayPattern);
         else if (field.isAmount())
             text = widgets::shownAmount(value);
@@ -174,8 +172,8 @@ QString keysStatementBase(const ReceiptKind& kind) {
 
 QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to) {
     return QStringLiteral(" and %1 between '%2' and '%3' ")
-        .arg(QString::fromLatin1(kind.dayColumn), from.toString(storedDatePattern),
-             to.toString(storedDatePattern));
+        .arg(QString::fromLatin1(kind.dayColumn), from.toString(store::storedDatePattern),
+             to.toString(store::storedDatePattern));
 }
 
 QString searchStatementBase(const ReceiptKind& kind) {

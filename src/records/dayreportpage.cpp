@@ -11,10 +11,8 @@
 #include "widgets/fonts.h"
 #include "widgets/guard.h"
 
-#include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTableWidget>
 
 namespace records {

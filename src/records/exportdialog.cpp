@@ -5,7 +5,6 @@
 #include "widgets/dialogs.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QProgressDialog>
 

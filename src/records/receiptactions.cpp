@@ -9,8 +9,6 @@
 #include "store/receiptlog.h"
 #include "widgets/dialogs.h"
 
-#include <QDateTime>
-
 namespace records {
 
 namespace {

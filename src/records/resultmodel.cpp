@@ -1,4 +1,5 @@
 #include "records/resultmodel.h"
+#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "store/storequery.h"
@@ -54,7 +55,7 @@ QVariant ResultModel::shown(int column, const QVariant& stored) const {
         return stored;
     const std::optional<amounts::Money> amount =
         amounts::TryParseAmount(stored.toString().toStdString());
-    return amount ? QString::fromStdString(amounts::FormatAmount(*amount)) : stored;
+    return amount ? QVariant(store::moneyText(*amount)) : stored;
 }
 
 qint64 ResultModel::fetchedId(int row) const {

@@ -1,4 +1,5 @@
 #include "records/searchpage.h"
+#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "receipts/desk.h"
@@ -35,10 +36,6 @@ constexpr int designedWidth = 837;
 constexpr int rangeTop = 58; // the second row: the date range and the actions
 constexpr int gridTop = 92;  // the grid, docked to the bottom above the totals line
 constexpr int totalsHeight = 26;
-
-QString yuan(qint64 amount) {
-    return QString::fromStdString(amounts::FormatAmount(amount));
-}
 
 } // namespace
 
@@ -250,12 +247,13 @@ QString SearchPage::totalsText() const {
         return {};
     if (m_keys->isFetching() || m_tally.rows < results->rowCount())
         return QStringLiteral("共 %1 张，合计计算中…").arg(results->rowCount());
-    QString text =
-        QStringLiteral("共 %1 张，合计 %2 元").arg(m_tally.valid).arg(yuan(m_tally.total));
+    QString text = QStringLiteral("共 %1 张，合计 %2 元")
+                       .arg(m_tally.valid)
+                       .arg(store::moneyText(m_tally.total));
     if (m_tally.voided > 0)
         text += QStringLiteral("（另有作废 %1 张，%2 元）")
                     .arg(m_tally.voided)
-                    .arg(yuan(m_tally.voidTotal));
+                    .arg(store::moneyText(m_tally.voidTotal));
     return text;
 }
 

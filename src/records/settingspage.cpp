@@ -10,7 +10,6 @@
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
-#include <QDateTime>
 #include <QPushButton>
 
 namespace records {

@@ -1,4 +1,5 @@
 #include "records/tableexport.h"
+#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "records/xlsxlibrary.h"
@@ -67,7 +68,7 @@ std::optional<lxw_datetime> dateOf(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
     const QDate day =
-        QDate::fromString(QString::fromLatin1(text.data(), 10), QStringLiteral("yyyy-MM-dd"));
+        QDate::fromString(QString::fromLatin1(text.data(), 10), store::storedDatePattern);
     if (!day.isValid() || day.year() < 1900)
         return std::nullopt;
     return lxw_datetime{day.year(), day.month(), day.day(), 0, 0, 0};

@@ -16,12 +16,12 @@ public:
     virtual const QStringList& columns() const = 0;
     // Appends the next row to `rows`; false at the end of the result.
     virtual bool next(RowStore& rows) = 0;
-    // The rows of `statement` (a statement in the store's dialect) counted at the same moment
-    // of the store as this cursor's, where the cursor can; nothing where the caller counts on
-    // the connection (SQLite: the pending statement holds its snapshot there).
     // Whether the cursor reads through the store's main connection, so that a statement there
     // must first complete it; a cursor on a connection of its own keeps its snapshot apart.
     virtual bool sharesConnection() const { return true; }
+    // The rows of `statement` (a statement in the store's dialect) counted at the same moment
+    // of the store as this cursor's, where the cursor can; nothing where the caller counts on
+    // the connection (SQLite: the pending statement holds its snapshot there).
     virtual std::optional<qint64> countAtSameMoment(const QString& statement) {
         Q_UNUSED(statement);
         return std::nullopt;

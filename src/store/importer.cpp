@@ -1,4 +1,5 @@
 #include "store/importer.h"
+#include "store/storedvalues.h"
 
 #include "store/libpq.h"
 
@@ -296,11 +297,10 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                 const auto found = sums.find(column);
                 const amounts::Money inFile = found == sums.end() ? 0 : found->second;
                 if (onServer != inFile)
-                    throw StoreError(
-                        QStringLiteral("%1.%2 的合计不符：%3 对 %4")
-                            .arg(QLatin1String(table), column,
-                                 QString::fromStdString(amounts::FormatAmount(inFile)),
-                                 QString::fromStdString(amounts::FormatAmount(onServer))));
+                    throw StoreError(QStringLiteral("%1.%2 的合计不符：%3 对 %4")
+                                         .arg(QLatin1String(table), column,
+                                              store::moneyText(inFile),
+                                              store::moneyText(onServer)));
             }
             report(QStringLiteral("%1：各金额列的合计相符").arg(QLatin1String(table)));
         }

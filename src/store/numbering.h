@@ -27,12 +27,12 @@ public:
     explicit IntegerConversionError(const QString& text);
 };
 
-// The next receipt number of a kind (GetNextNumber), over a statement runner on the scratch
+// The next receipt number of a kind, over a statement runner on the scratch
 // query and a way to tell the cashier of a failure. The counter itself moves with each stored
 // receipt, in the receipt's own transaction (receiptsave.h).
 class ReceiptNumbering {
 public:
-    // Runs one statement on the scratch query (execute: as a command), as RunSql does.
+    // Runs one statement on the scratch query (execute: as a command), as runSql does.
     using RunStatement = std::function<StatementResult(const QString& statement, bool execute)>;
     // The named column of the scratch query's current row, as text.
     using ReadField = std::function<QString(const QString& column)>;

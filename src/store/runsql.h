@@ -12,9 +12,11 @@ class StoreQuery;
 using StatementResult = qint64;
 constexpr StatementResult StatementFailed = -2;
 
-// The only way statements reach the store. Attaches a detached query to `connection`, closes
-// the query, sets the text and runs it as a command (execute) or opens it as a query. Any
-// failure, whatever it is, gives StatementFailed; nothing is shown or logged.
+// Runs one statement of the pages (numbering, searches, the scratch query) on a query:
+// attaches a detached query to `connection`, closes the query, sets the text and runs it as a
+// command (execute) or opens it as a query. Any failure, whatever it is, gives
+// StatementFailed; nothing is shown or logged. Saves, voids, reprints and clearing run their
+// statements in transactions of their own (transaction.h).
 StatementResult runSql(StoreQuery& query, ReceiptConnection& connection, const QString& statement,
                        bool execute) noexcept;
 

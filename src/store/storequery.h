@@ -29,7 +29,7 @@ class ReceiptConnection;
 // command there first completes the fetch. value() of a row not fetched yet fetches up to it
 // on the spot; fetchedValue() does not wait.
 //
-// execute() and open() throw StoreError on any failure; RunSql turns that into -2.
+// execute() and open() throw StoreError on any failure; runSql turns that into -2.
 class StoreQuery : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,5 @@
 #include "widgets/amethyststyle.h"
 
-#include <QFrame>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
