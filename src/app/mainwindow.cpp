@@ -131,13 +131,10 @@ QWidget* TfrmMain::buildSettingsPage() {
                 for (receipts::ReceiptPage* page : receiptPages())
                     page->proposeNumber(m_desk->nextNumber(page->kind().itype));
             }));
-    const auto design = [this, settings](QPushButton* button, const QString& templateName) {
-        connect(button, &QPushButton::clicked, this,
-                widgets::guard([this, templateName] { designTemplate(templateName); }));
-    };
-    design(settings->btnReport(), QString::fromLatin1(receipts::outpatientKind().templateFile));
-    design(settings->btnReportZY(), QString::fromLatin1(receipts::inpatientKind().templateFile));
-    design(settings->btnReportRJ(), receipts::dayReportTemplate);
+    connect(settings, &records::SettingsPage::designRequested, this,
+            [this](const QString& templateFile) {
+                widgets::guarded([this, &templateFile] { designTemplate(templateFile); });
+            });
     return settings;
 }
 

@@ -1,5 +1,7 @@
 #include "records/settingspage.h"
+#include "receipts/dayreport.h"
 #include "receipts/desk.h"
+#include "receipts/receiptkinds.h"
 #include "store/clock.h"
 #include "store/receiptkinds.h"
 
@@ -27,23 +29,31 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     : widgets::Page(QStringLiteral("ts5"), parent), m_desk(desk), m_connection(desk.connection()) {
     // Wide enough for the whole of "报表设计（门诊）" at the page's font.
     constexpr int width = 190;
-    m_btndel = widgets::placeButton(this, QStringLiteral("btndel"), QStringLiteral("清空数据"), 22,
-                                    17, width, 31);
-    m_btnReport = widgets::placeButton(this, QStringLiteral("btnReport"),
-                                       QStringLiteral("报表设计（门诊）"), 22, 65, width, 31);
-    m_btnReportZY = widgets::placeButton(this, QStringLiteral("btnReportZY"),
-                                         QStringLiteral("报表设计（住院）"), 22, 113, width, 31);
-    m_btnReportRJ = widgets::placeButton(this, QStringLiteral("btnReportRJ"),
-                                         QStringLiteral("报表设计（日结）"), 22, 161, width, 31);
-    m_btnbackup = widgets::placeButton(this, QStringLiteral("btnbackup"),
-                                       QStringLiteral("备份数据"), 22, 209, width, 31);
-    m_btnrestore = widgets::placeButton(this, QStringLiteral("btnrestore"),
-                                        QStringLiteral("恢复数据"), 22, 257, width, 31);
-    setTabOrder(m_btndel, m_btnReport);
-    setTabOrder(m_btnReport, m_btnReportZY);
-    setTabOrder(m_btnReportZY, m_btnReportRJ);
-    setTabOrder(m_btnReportRJ, m_btnbackup);
-    setTabOrder(m_btnbackup, m_btnrestore);
+    // A column of buttons 48 pixels apart.
+    int top = 17;
+    const auto place = [this, &top](const QString& name, const QString& caption) {
+        QPushButton* button = widgets::placeButton(this, name, caption, 22, top, width, 31);
+        top += 48;
+        return button;
+    };
+    m_btndel = place(QStringLiteral("btndel"), QStringLiteral("清空数据"));
+    QList<QPushButton*> order{m_btndel};
+    const auto designs = [this, &order](QPushButton* button, const QString& templateFile) {
+        connect(button, &QPushButton::clicked, this,
+                [this, templateFile] { emit designRequested(templateFile); });
+        order << button;
+    };
+    for (const receipts::ReceiptKind* kind : receipts::receiptKinds())
+        designs(place(QString::fromLatin1(kind->designButton),
+                      QString::fromUtf8(kind->designButtonCaption)),
+                QString::fromLatin1(kind->templateFile));
+    designs(place(QStringLiteral("btnReportRJ"), QStringLiteral("报表设计（日结）")),
+            receipts::dayReportTemplate);
+    m_btnbackup = place(QStringLiteral("btnbackup"), QStringLiteral("备份数据"));
+    m_btnrestore = place(QStringLiteral("btnrestore"), QStringLiteral("恢复数据"));
+    order << m_btnbackup << m_btnrestore;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(m_btndel, &QPushButton::clicked, this, widgets::guard([this] { btndelClick(); }));
     connect(m_btnbackup, &QPushButton::clicked, this, widgets::guard([this] { btnbackupClick(); }));
     connect(m_btnrestore, &QPushButton::clicked, this,

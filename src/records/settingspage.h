@@ -16,8 +16,8 @@ class ReceiptConnection;
 
 namespace records {
 
-// ts5, "系统设置": clearing all data, the three buttons that open the template designer (the
-// two receipts and the day report), backing the store up and restoring it.
+// ts5, "系统设置": clearing all data, the buttons that open the template designer (one per
+// receipt kind, then the day report's), backing the store up and restoring it.
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
@@ -34,11 +34,9 @@ public:
     // store is backed up and the cashier confirms the backup's date and receipt counts.
     void btnrestoreClick();
 
-    QPushButton* btnReport() const { return m_btnReport; }
-    QPushButton* btnReportZY() const { return m_btnReportZY; }
-    QPushButton* btnReportRJ() const { return m_btnReportRJ; }
-
 signals:
+    // A "报表设计" button was pressed: the template of that file name is to be designed.
+    void designRequested(const QString& templateFile);
     // The store now holds a restored backup.
     void storeRestored();
 
@@ -50,9 +48,6 @@ private:
     receipts::Desk& m_desk;
     store::ReceiptConnection& m_connection;
     QPushButton* m_btndel;
-    QPushButton* m_btnReport;
-    QPushButton* m_btnReportZY;
-    QPushButton* m_btnReportRJ;
     QPushButton* m_btnbackup;
     QPushButton* m_btnrestore;
 };

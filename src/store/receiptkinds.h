@@ -96,6 +96,9 @@ struct ReceiptKind {
     const char* pageName;    // its receipt page: ts1, ts2
     const char* pageCaption; // the page's tab
     const char* panelName;   // the panel drawn as the paper receipt: pnl1, Panel1
+    // Its button on the settings page that opens its template in the designer.
+    const char* designButton;        // btnReport, btnReportZY
+    const char* designButtonCaption; // 报表设计（门诊）
     SearchLayout search;
     int sinceVersion; // the schema version whose migration lays out its table
 
