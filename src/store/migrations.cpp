@@ -24,58 +24,67 @@ QString kindTable(const ReceiptKind& kind, Dialect dialect) {
         .arg(QLatin1String(kind.table), columns.join(QLatin1Char(',')));
 }
 
-// Version 1, the layout every store had before stores carried a version: a table per receipt
-// kind, the counters, the indexes of the numbers and the days, the void and reprint records.
-// Each statement may meet what it lays out already (a version-0 store has some or all of it).
+// What a kind's table needs: the table, its counter row, the indexes of its numbers and its
+// days. A counter row that is missing starts at the largest number its table holds (0 in a
+// new store), so no number is handed out twice. Each statement may meet what it lays out
+// already (a version-0 store has some or all of it).
+QStringList kindLayout(const ReceiptKind& kind, Dialect dialect) {
+    const QString table = QLatin1String(kind.table);
+    return {kindTable(kind, dialect),
+            QStringLiteral("insert into tnum(itype,num) select %1,(select "
+                           "coalesce(max(cast(num as integer)),0) from %2) where not "
+                           "exists(select 1 from tnum where itype=%1)")
+                .arg(kind.itype)
+                .arg(table),
+            QStringLiteral("create index if not exists %1_number on %1(cast(num as integer))")
+                .arg(table),
+            QStringLiteral("create index if not exists %1_%2 on %1(%2)")
+                .arg(table, QLatin1String(kind.dayColumn))};
+}
+
+// The layouts of the kinds a version introduces, in the store's dialect.
+QStringList kindsOfVersion(int version, Dialect dialect) {
+    QStringList statements;
+    for (const ReceiptKind* kind : receiptKinds())
+        if (kind->sinceVersion == version)
+            statements << kindLayout(*kind, dialect);
+    for (QString& statement : statements)
+        statement = translateStatement(statement, dialect);
+    return statements;
+}
+
+// Version 1, the layout every store had before stores carried a version: the counters, a
+// table per receipt kind, the void and reprint records.
 //
 // Amount columns are exact numerics: the store keeps each amount as the number it denotes.
 // Dates are the "yyyy-MM-dd" texts the pages write. The ids keep growing after deletes, so
-// "order by id desc" lists the newest receipt first. A counter row that is missing starts at
-// the largest number its table holds (0 in a new store), so no number is handed out twice.
-// On a server cashier_number reads a receipt number as SQLite's cast does (leading blanks, a
-// sign, digits), null for anything else, so a text that is no number never fails a statement.
+// "order by id desc" lists the newest receipt first. On a server cashier_number reads a
+// receipt number as SQLite's cast does (leading blanks, a sign, digits), null for anything
+// else, so a text that is no number never fails a statement.
 QStringList firstLayout(Dialect dialect) {
     const bool server = dialect == Dialect::Postgres;
-    QStringList statements;
-    for (const ReceiptKind* kind : receiptKinds())
-        if (kind->sinceVersion == 1)
-            statements << kindTable(*kind, dialect);
-    statements << QStringLiteral("create table if not exists tnum(itype integer primary key, "
-                                 "num %1)")
-                      .arg(server ? QStringLiteral("bigint") : QStringLiteral("integer"));
+    QStringList statements{QStringLiteral("create table if not exists tnum(itype integer primary "
+                                          "key, num %1)")
+                               .arg(server ? QStringLiteral("bigint") : QStringLiteral("integer"))};
     if (server)
         statements << QStringLiteral(
             "create or replace function cashier_number(text) returns bigint language sql "
             "immutable as $$ select case when $1 ~ '^ *[+-]?[0-9]{1,18}$' then trim($1)::bigint "
             "end $$");
-    for (const ReceiptKind* kind : receiptKinds()) {
-        if (kind->sinceVersion != 1)
-            continue;
-        const QString table = QLatin1String(kind->table);
-        statements << QStringLiteral("insert into tnum(itype,num) select %1,(select "
-                                     "coalesce(max(cast(num as integer)),0) from %2) where not "
-                                     "exists(select 1 from tnum where itype=%1)")
-                          .arg(kind->itype)
-                          .arg(table)
-                   << QStringLiteral("create index if not exists %1_number on %1(cast(num as "
-                                     "integer))")
-                          .arg(table)
-                   << QStringLiteral("create index if not exists %1_%2 on %1(%2)")
-                          .arg(table, QLatin1String(kind->dayColumn));
-    }
-    statements << QStringLiteral("create table if not exists tvoid(%1,itype integer not null, "
+    statements << kindsOfVersion(1, dialect)
+               << QStringLiteral("create table if not exists tvoid(%1,itype integer not null, "
                                  "receipt %2 not null, num text, reason text not null, voided "
                                  "text not null, unique(itype, receipt))")
                       .arg(idColumn(dialect), recordId(dialect))
                << QStringLiteral("create table if not exists treprint(%1,itype integer not null, "
                                  "receipt %2 not null, num text, printed text not null)")
                       .arg(idColumn(dialect), recordId(dialect));
-    for (QString& statement : statements)
-        statement = translateStatement(statement, dialect);
     return statements;
 }
 
-// One entry per version, in order; a new version appends its entry and never edits one.
+// One entry per version, in order; a new version appends its entry and never edits one. A new
+// receipt kind names the version that lays it out (sinceVersion) and that version's entry
+// lays out its table with kindsOfVersion(version, dialect).
 constexpr Migration steps[] = {
     {1, "receipt tables, counters, number and day indexes, voids and reprints", firstLayout},
 };
