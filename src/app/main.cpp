@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+
 #include "app/options.h"
 #include "store/importer.h"
 #include "store/receiptconnection.h"

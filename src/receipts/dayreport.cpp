@@ -1,10 +1,10 @@
 #include "receipts/dayreport.h"
-#include "store/storedvalues.h"
 
 #include "receipts/receiptrecord.h"
 #include "store/cursor.h"
 #include "store/receiptconnection.h"
 #include "store/rowstore.h"
+#include "store/storedvalues.h"
 #include "store/storeerror.h"
 
 #include <QDateTime>

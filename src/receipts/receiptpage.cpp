@@ -1,10 +1,10 @@
 #include "receipts/receiptpage.h"
-#include "store/storedvalues.h"
 
 #include "printing/reportcomponent.h"
 #include "receipts/desk.h"
 #include "receipts/receiptprint.h"
 #include "store/numbering.h"
+#include "store/storedvalues.h"
 #include "widgets/amountkeyfilter.h"
 #include "widgets/amounttext.h"
 #include "widgets/dialogs.h"

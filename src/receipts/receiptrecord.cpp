@@ -1,9 +1,9 @@
 #include "receipts/receiptrecord.h"
-#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "store/literals.h"
 #include "store/numbering.h"
+#include "store/storedvalues.h"
 #include "widgets/amounttext.h"
 #include "widgets/datepicker.h"
 

@@ -1,10 +1,10 @@
 #include "records/dayreportpage.h"
-#include "receipts/desk.h"
-#include "store/clock.h"
 
 #include "printing/reportcomponent.h"
+#include "receipts/desk.h"
 #include "receipts/templatefill.h"
 #include "records/exportdialog.h"
+#include "store/clock.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
 #include "widgets/dialogs.h"

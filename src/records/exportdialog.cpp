@@ -1,7 +1,7 @@
 #include "records/exportdialog.h"
-#include "store/clock.h"
 
 #include "receipts/dayreport.h"
+#include "store/clock.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "records/receiptactions.h"
-#include "store/clock.h"
 
 #include "printing/reportcomponent.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
+#include "store/clock.h"
 #include "store/literals.h"
 #include "store/receiptlog.h"
 #include "widgets/dialogs.h"

@@ -1,7 +1,7 @@
 #include "records/resultmodel.h"
-#include "store/storedvalues.h"
 
 #include "amounts/money.h"
+#include "store/storedvalues.h"
 #include "store/storequery.h"
 
 #include <QBrush>

@@ -1,5 +1,4 @@
 #include "records/searchpage.h"
-#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "receipts/desk.h"
@@ -12,6 +11,7 @@
 #include "store/literals.h"
 #include "store/receiptlog.h"
 #include "store/runsql.h"
+#include "store/storedvalues.h"
 #include "store/storequery.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"

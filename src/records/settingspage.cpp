@@ -1,12 +1,12 @@
 #include "records/settingspage.h"
+
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
-#include "store/clock.h"
-#include "store/receiptkinds.h"
-
 #include "store/backup.h"
+#include "store/clock.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/transaction.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"

@@ -1,8 +1,8 @@
 #include "records/tableexport.h"
-#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "records/xlsxlibrary.h"
+#include "store/storedvalues.h"
 
 #include <QDate>
 #include <QDir>

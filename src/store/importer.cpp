@@ -1,7 +1,7 @@
 #include "store/importer.h"
-#include "store/storedvalues.h"
 
 #include "store/libpq.h"
+#include "store/storedvalues.h"
 
 #include "amounts/money.h"
 #include "store/receiptconnection.h"

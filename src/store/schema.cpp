@@ -213,6 +213,10 @@ MigrationOutcome migrateStore(QSqlDatabase& db, Dialect dialect) {
         QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
 
     for (const Migration& step : migrations()) {
+        // A step the store had already is passed without a lock: an open of an up-to-date
+        // store, nearly every open, takes no write lock.
+        if (step.version <= found)
+            continue;
         if (!beginStep(db, dialect, &error)) {
             outcome.problem = error;
             return outcome;

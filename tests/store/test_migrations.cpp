@@ -1,12 +1,12 @@
 // Stores laid out before they carried a version, opened by this program: migrated in place
 // with every row kept, once however many desks open them at once; a store of a newer program
 // refused and left as it is. On every route a store is reached by.
+#include "receiptsavers.h"
 #include "store/receiptconnection.h"
 #include "store/schema.h"
 #include "storeroutes.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 
 using namespace store;
 
@@ -138,21 +138,10 @@ QByteArray fingerprint(StoreRoute& place) {
         .toUtf8();
 }
 
-// Runs `desks` receipt savers on the store at once, each saving one receipt.
-void openAtOnce(const StoreLocation& location, int desks) {
-    QList<QProcess*> running;
-    for (int d = 0; d < desks; ++d) {
-        auto* desk = new QProcess;
-        desk->start(QCoreApplication::applicationDirPath() + "/receipt_saver",
-                    {location.target, "1"});
-        running << desk;
-    }
-    for (QProcess* desk : running) {
-        QVERIFY(desk->waitForFinished(60000));
-        QCOMPARE(desk->readAllStandardError(), QByteArray());
-        QCOMPARE(desk->exitCode(), 0);
-        delete desk;
-    }
+// A store laid out as before versions, with its receipts.
+void layOutUnversioned(StoreRoute& place, bool bare) {
+    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
+        QVERIFY(place.exec(statement));
 }
 
 void routes() {
@@ -192,8 +181,7 @@ void TestMigrations::unversionedStoreKeepsEveryRow() {
     QFETCH(bool, bare);
     StoreRoute place(StoreRoute::Kind(route), false);
     REQUIRE_ROUTE(place);
-    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
-        QVERIFY(place.exec(statement));
+    layOutUnversioned(place, bare);
     const QStringList before = contents(place, bare);
 
     int created = 0;
@@ -225,8 +213,7 @@ void TestMigrations::newerStoreIsRefusedUntouched() {
     QFETCH(bool, bare);
     StoreRoute place(StoreRoute::Kind(route), false);
     REQUIRE_ROUTE(place);
-    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
-        QVERIFY(place.exec(statement));
+    layOutUnversioned(place, bare);
     const int newer = latestSchemaVersion() + 7;
     if (place.kind() == StoreRoute::Postgres)
         QVERIFY(place.exec("create table tschema(version integer not null)") &&
@@ -256,10 +243,9 @@ void TestMigrations::desksOpeningAtOnceMigrateOnce() {
     QFETCH(bool, bare);
     StoreRoute place(StoreRoute::Kind(route), false);
     REQUIRE_ROUTE(place);
-    for (const QString& statement : unversionedLayout(place.kind(), bare) + receipts(bare))
-        QVERIFY(place.exec(statement));
+    layOutUnversioned(place, bare);
     const QStringList before = contents(place, bare);
-    openAtOnce(place.location(), 4);
+    runReceiptSavers(place.location().target, 4, 1);
     QCOMPARE(versionOf(place), latestSchemaVersion());
     if (place.kind() == StoreRoute::Postgres)
         QCOMPARE(place.scalar("select count(*) from tschema").toInt(), 1);
@@ -278,7 +264,7 @@ void TestMigrations::emptyStoreLaidOutByDesksAtOnce() {
     QFETCH(int, route);
     StoreRoute place(StoreRoute::Kind(route), false);
     REQUIRE_ROUTE(place);
-    openAtOnce(place.location(), 4);
+    runReceiptSavers(place.location().target, 4, 1);
     QCOMPARE(versionOf(place), latestSchemaVersion());
     QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 4);
     QCOMPARE(place.scalar("select count(*) from tnum").toInt(), 2);

@@ -1,3 +1,4 @@
+#include "receiptsavers.h"
 #include "store/receiptconnection.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
@@ -138,18 +139,7 @@ void TestSchema::twoCopiesLayOutOneMissingStore() {
     for (int run = 0; run < 10; ++run) {
         QTemporaryDir dir;
         const QString path = dir.filePath("receipts.db");
-        QList<QProcess*> copies;
-        for (int c = 0; c < 2; ++c) {
-            auto* copy = new QProcess(this);
-            copy->start(QCoreApplication::applicationDirPath() + "/receipt_saver", {path, "1"});
-            copies << copy;
-        }
-        for (QProcess* copy : copies) {
-            QVERIFY(copy->waitForFinished(30000));
-            QCOMPARE(copy->readAllStandardError(), QByteArray());
-            QCOMPARE(copy->exitCode(), 0);
-            delete copy;
-        }
+        runReceiptSavers(path, 2, 1);
         ReceiptConnection con(StoreLocation::sqliteFile(path));
         QVERIFY(con.open());
         StoreQuery query(QStringLiteral("q"), &con);

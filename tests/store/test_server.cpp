@@ -5,6 +5,7 @@
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "receipts/receipttemplates.h"
+#include "receiptsavers.h"
 #include "records/searchstatement.h"
 #include "store/dialect.h"
 #include "store/importer.h"
@@ -322,18 +323,7 @@ void TestServer::twoDesksNeverShareANumber() {
     REQUIRE_ROUTE(place);
     QVERIFY(ReceiptConnection(place.location()).open());
     constexpr int perDesk = 500;
-    QList<QProcess*> desks;
-    for (int d = 0; d < 2; ++d) {
-        auto* desk = new QProcess(this);
-        desk->start(QCoreApplication::applicationDirPath() + "/receipt_saver",
-                    {place.location().target, QString::number(perDesk)});
-        desks << desk;
-    }
-    for (QProcess* desk : desks) {
-        QVERIFY(desk->waitForFinished(120000));
-        QCOMPARE(desk->readAllStandardError(), QByteArray());
-        QCOMPARE(desk->exitCode(), 0);
-    }
+    runReceiptSavers(place.location().target, 2, perDesk);
     QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 2 * perDesk);
     QCOMPARE(place.scalar("select count(distinct num) from tmz").toInt(), 2 * perDesk);
     QCOMPARE(place.scalar("select num from tnum where itype=0").toInt(), 2 * perDesk);
