@@ -131,7 +131,7 @@ void DayReportPage::btnrjprintClick() {
 void DayReportPage::btnrjexportClick() {
     if (!compute())
         return;
-    exportTable(this, dayReportTable(m_report), QStringLiteral("收费日结"));
+    exportTable(this, dayReportTable(m_report), QStringLiteral("收费日结"), m_desk.clock().today());
 }
 
 } // namespace records

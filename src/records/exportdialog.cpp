@@ -1,10 +1,10 @@
 #include "records/exportdialog.h"
 
 #include "receipts/dayreport.h"
-#include "store/clock.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QProgressDialog>
 
@@ -20,10 +20,10 @@ constexpr qint64 progressRows = 100000;
 
 } // namespace
 
-void exportTable(QWidget* parent, const ExportTable& table, const QString& name) {
+void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
+                 const QDate& today) {
     const QString proposed = QDir::current().filePath(
-        QStringLiteral("%1-%2.xlsx")
-            .arg(name, store::Clock::program().today().toString(QStringLiteral("yyyyMMdd"))));
+        QStringLiteral("%1-%2.xlsx").arg(name, today.toString(QStringLiteral("yyyyMMdd"))));
     QString chosenFilter = xlsxFilter;
     QString path =
         widgets::chooseFileToSave(parent, QStringLiteral("导出"), proposed,

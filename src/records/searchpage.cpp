@@ -323,7 +323,8 @@ void SearchPage::exportResult() {
         const auto [text, number] = m_model->storedValue(row, column, scratch);
         return ExportCell{text, number};
     };
-    exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"));
+    exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"),
+                m_desk.clock().today());
 }
 
 // While the page is on screen its rows arrive in steps of 12 ms; while the cashier is on

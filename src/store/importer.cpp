@@ -68,6 +68,14 @@ public:
             throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
 
+    // The version of the store's layout.
+    int version() {
+        int found = 0;
+        each(QStringLiteral("pragma user_version"),
+             [&found](int, sqlite3_stmt* s) { found = sqlite3_column_int(s, 0); });
+        return found;
+    }
+
     QStringList columns(const char* table) {
         QStringList names;
         each(QStringLiteral("select name from pragma_table_info('%1')").arg(QLatin1String(table)),
@@ -234,6 +242,9 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
         return server.lastError();
     try {
         Source source(sqlitePath);
+        // A newer program's store may hold what this one would not copy.
+        if (const int version = source.version(); version > latestSchemaVersion())
+            return newerStoreMessage(name, version);
         std::vector<QByteArray> required{"tnum"};
         for (const ReceiptKind* kind : receiptKinds())
             if (kind->sinceVersion <= 1)

@@ -15,6 +15,7 @@
 #include "store/receiptlog.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
+#include "store/schema.h"
 #include "store/serveraddress.h"
 #include "store/storequery.h"
 #include "store/transaction.h"
@@ -465,6 +466,11 @@ void TestServer::importCopiesAnSqliteStore() {
     StoreRoute empty(StoreRoute::Postgres);
     ReceiptConnection fresh(empty.location());
     QVERIFY(!importIntoServer(other.fileName(), fresh, {}).isEmpty());
+    QCOMPARE(empty.scalar("select count(*) from tmz").toInt(), 0);
+    // A store of a newer program is refused by name, before anything is copied.
+    QVERIFY(source.exec("pragma user_version=99"));
+    QCOMPARE(importIntoServer(source.location().target, fresh, {}),
+             newerStoreMessage(QDir::toNativeSeparators(source.location().target), 99));
     QCOMPARE(empty.scalar("select count(*) from tmz").toInt(), 0);
 }
 
