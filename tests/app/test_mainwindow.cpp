@@ -67,6 +67,7 @@ private slots:
     void clockFormat_data();
     void clockFormat();
     void clockPanelTicks();
+    void pagesStartAtTheClocksToday();
     void enterMovesFocusLikeTab_data();
     void enterMovesFocusLikeTab();
     void enterPressesFocusedButton();
@@ -218,17 +219,31 @@ void TestMainWindow::clockFormat() {
     QCOMPARE(app::clockText(moment).size(), 23);
 }
 
+// Every page starts its dates at the desk clock's today, whenever it is first opened.
+void TestMainWindow::pagesStartAtTheClocksToday() {
+    store::Clock clock;
+    const QDate day(2025, 2, 28);
+    clock.setNow(QDateTime(day, QTime(23, 59, 59)));
+    TfrmMain window(StoreLocation::sqliteFile(m_path), clock);
+    showActive(window);
+    auto* pages = child<QTabWidget>(window, "pgc1");
+    for (int page = 1; page < pages->count(); ++page)
+        choosePage(pages, page);
+    for (const char* name : {"dtp1", "dtpzyrq", "dtpcyrq", "dtpjsrq", "dtpmzfrom", "dtpmzto",
+                             "dtpzyfrom", "dtpzyto", "dtprjfrom", "dtprjto"})
+        QCOMPARE(child<QDateEdit>(window, name)->date(), day);
+}
+
 void TestMainWindow::clockPanelTicks() {
-    store::Clock& clock = store::Clock::program();
+    store::Clock clock;
     clock.setNow(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 59)));
-    TfrmMain window(StoreLocation::sqliteFile(m_path));
+    TfrmMain window(StoreLocation::sqliteFile(m_path), clock);
     auto* panel = child<QLabel>(window, "s1Panel2");
     QCOMPARE(panel->text(), QStringLiteral("2026-12-12 09:05:59    "));
     // The next tick shows the clock's new second, across the minute.
     clock.advance(1);
     QVERIFY(QMetaObject::invokeMethod(child<QTimer>(window, "tmr1"), "timeout"));
     QCOMPARE(panel->text(), QStringLiteral("2026-12-12 09:06:00    "));
-    clock.useSystemTime();
 }
 
 void TestMainWindow::enterMovesFocusLikeTab_data() {
