@@ -108,9 +108,8 @@ void TfrmMain::buildPages() {
     }
     for (const receipts::ReceiptKind* kind : receipts::receiptKinds()) {
         auto* lazy =
-            new widgets::LazyPage(QString::fromLatin1(kind->search.pageName), [this, kind] {
-                return new records::SearchPage(records::SearchPageLayout::of(*kind), *m_desk);
-            });
+            new widgets::LazyPage(QString::fromLatin1(kind->search.pageName),
+                                  [this, kind] { return new records::SearchPage(*kind, *m_desk); });
         m_searchPages << lazy;
         m_pgc1->addTab(lazy, QString::fromUtf8(kind->search.caption));
     }

@@ -48,52 +48,36 @@ QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind) {
     return columns;
 }
 
-SearchPageLayout SearchPageLayout::of(const receipts::ReceiptKind& kind) {
-    const auto rect = [](const store::PageRect& r) { return QRect(r.x, r.y, r.width, r.height); };
-    const store::SearchLayout& search = kind.search;
-    SearchPageLayout layout{&kind,
-                            QString::fromLatin1(search.pageName),
-                            QString::fromLatin1(search.prefix),
-                            {},
-                            QString::fromLatin1(search.buttonName),
-                            rect(search.button),
-                            QString::fromLatin1(search.gridName),
-                            {}};
-    for (const store::SearchFilter& filter : search.filters)
-        layout.filters.push_back({QString::fromLatin1(filter.labelName),
-                                  QString::fromUtf8(filter.labelText), rect(filter.label),
-                                  QString::fromLatin1(filter.fieldName), rect(filter.field),
-                                  QString::fromLatin1(filter.clause)});
-    for (const char* name : search.tabOrder)
-        layout.tabOrder << QString::fromLatin1(name);
-    return layout;
+static QRect rectOf(const store::PageRect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
-SearchPage::SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* parent)
-    : widgets::Page(layout.pageName, parent), m_layout(std::move(layout)), m_desk(desk),
-      m_results(
-          new store::StoreQuery(QStringLiteral("ado") + m_layout.prefix, &desk.connection(), this)),
-      m_keys(new store::StoreQuery(QStringLiteral("ado%1keys").arg(m_layout.prefix),
+SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, QWidget* parent)
+    : widgets::Page(QString::fromLatin1(kind.search.pageName), parent), m_kind(kind),
+      m_layout(kind.search), m_desk(desk),
+      m_results(new store::StoreQuery(QStringLiteral("ado") + QLatin1String(m_layout.prefix),
+                                      &desk.connection(), this)),
+      m_keys(new store::StoreQuery(QStringLiteral("ado%1keys").arg(QLatin1String(m_layout.prefix)),
                                    &desk.connection(), this)) {
     // A search may list every receipt of years: both fetch in steps, and the companion's count
     // is the search's.
     m_results->setFetchMode(store::StoreQuery::Fetch::InSteps);
     m_keys->setFetchMode(store::StoreQuery::Fetch::InSteps);
     m_keys->setCounted(false);
-    const QString& p = m_layout.prefix;
+    const QString p = QString::fromLatin1(m_layout.prefix);
     auto* enterMovesFocus = new widgets::EnterMovesFocus(this);
     for (const auto& filter : m_layout.filters) {
-        const QRect& l = filter.labelRect;
-        widgets::placeLabel(this, filter.labelText, l.x(), l.y(), l.width(), l.height(), 19,
-                            filter.labelName);
-        const QRect& f = filter.fieldRect;
-        m_filters.push_back(
-            widgets::placeEdit(this, filter.fieldName, f.x(), f.y(), f.width(), f.height()));
+        const store::PageRect& l = filter.label;
+        widgets::placeLabel(this, QString::fromUtf8(filter.labelText), l.x, l.y, l.width, l.height,
+                            19, QString::fromLatin1(filter.labelName));
+        const store::PageRect& f = filter.field;
+        m_filters.push_back(widgets::placeEdit(this, QString::fromLatin1(filter.fieldName), f.x,
+                                               f.y, f.width, f.height));
         enterMovesFocus->watch(m_filters.back());
     }
-    const QRect& b = m_layout.buttonRect;
-    m_button = widgets::placeButton(this, m_layout.buttonName, QStringLiteral("查询"), b.x(), b.y(),
-                                    b.width(), b.height());
+    const QRect b = rectOf(m_layout.button);
+    m_button = widgets::placeButton(this, QString::fromLatin1(m_layout.buttonName),
+                                    QStringLiteral("查询"), b.x(), b.y(), b.width(), b.height());
 
     // The second row: the date range at the left, the actions at the right.
     m_dateRange = new QCheckBox(QStringLiteral("日期"), this);
@@ -118,9 +102,9 @@ SearchPage::SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* p
                                           QString::fromUtf8(caption), 0, rangeTop, 80, 30, 16);
 
     m_grid = new QTableView(this);
-    m_grid->setObjectName(m_layout.gridName);
+    m_grid->setObjectName(QString::fromLatin1(m_layout.gridName));
     m_grid->setFont(widgets::uiFont(16));
-    m_model = new ResultModel(m_results, m_keys, gridColumns(*m_layout.kind), this);
+    m_model = new ResultModel(m_results, m_keys, gridColumns(m_kind), this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -156,9 +140,9 @@ SearchPage::SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* p
     });
 
     QList<QWidget*> order;
-    for (const QString& name : m_layout.tabOrder) {
-        order << findChild<QWidget*>(name);
-        if (name == m_layout.gridName) {
+    for (const char* name : m_layout.tabOrder) {
+        order << findChild<QWidget*>(QString::fromLatin1(name));
+        if (qstrcmp(name, m_layout.gridName) == 0) {
             order << m_dateRange << m_from << m_to;
             for (QPushButton* action : m_actions)
                 order << action;
@@ -184,21 +168,21 @@ SearchPage::SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* p
 QString SearchPage::filtersPart() const {
     QString part;
     for (std::size_t i = 0; i < m_filters.size(); ++i)
-        part += filterClause(m_layout.filters[i].clause, m_filters[i]->text());
+        part += filterClause(QString::fromLatin1(m_layout.filters[i].clause), m_filters[i]->text());
     if (m_dateRange->isChecked())
-        part += receipts::dayRangeClause(*m_layout.kind, m_from->date(), m_to->date());
+        part += receipts::dayRangeClause(m_kind, m_from->date(), m_to->date());
     return part;
 }
 
 QString SearchPage::statement() const {
-    return receipts::searchStatementBase(*m_layout.kind) + filtersPart() + searchOrder;
+    return receipts::searchStatementBase(m_kind) + filtersPart() + searchOrder;
 }
 
 void SearchPage::search() {
     // A filter goes into the statement as a quoted text, which only valid characters can be.
     for (std::size_t i = 0; i < m_filters.size(); ++i) {
         if (!store::isStorableText(m_filters[i]->text())) {
-            QString label = m_layout.filters[i].labelText;
+            QString label = QString::fromUtf8(m_layout.filters[i].labelText);
             label.remove(QStringLiteral("："));
             widgets::showMessage(QStringLiteral("%1含有无法查询的字符").arg(label));
             return;
@@ -207,9 +191,9 @@ void SearchPage::search() {
     // The companion first: while it is pending it holds the store's moment for the search.
     // A search ignores its result: a failure leaves the grid empty and says nothing.
     store::runSql(*m_keys, m_desk.connection(),
-                  receipts::keysStatementBase(*m_layout.kind) + filtersPart() + searchOrder, false);
+                  receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
     store::runSql(*m_results, m_desk.connection(), statement(), false);
-    m_model->setVoids(store::voidReceipts(m_desk.connection(), m_layout.kind->itype));
+    m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
     retally();
 }
 
@@ -284,13 +268,13 @@ void SearchPage::reprint() {
     QString number;
     const qint64 id = currentReceipt(&number);
     if (id >= 0)
-        reprintReceipt(*m_layout.kind, m_desk, id, number);
+        reprintReceipt(m_kind, m_desk, id, number);
 }
 
 void SearchPage::voidCurrent() {
     QString number;
     const qint64 id = currentReceipt(&number);
-    if (id >= 0 && voidReceiptWithReason(*m_layout.kind, m_desk, id, number)) {
+    if (id >= 0 && voidReceiptWithReason(m_kind, m_desk, id, number)) {
         m_model->markVoid(id);
         retally();
     }
@@ -302,7 +286,7 @@ void SearchPage::exportResult() {
         return;
     }
     ExportTable table;
-    for (const receipts::ReceiptField& field : m_layout.kind->fields) {
+    for (const receipts::ReceiptField& field : m_kind.fields) {
         if (!field.searchColumn)
             continue;
         const ExportColumn::Kind kind =
@@ -323,7 +307,7 @@ void SearchPage::exportResult() {
         const auto [text, number] = m_model->storedValue(row, column, scratch);
         return ExportCell{text, number};
     };
-    exportTable(this, table, QString::fromUtf8(m_layout.kind->name) + QStringLiteral("收据"),
+    exportTable(this, table, QString::fromUtf8(m_kind.name) + QStringLiteral("收据"),
                 m_desk.clock().today());
 }
 
@@ -349,7 +333,7 @@ void SearchPage::resizeEvent(QResizeEvent* event) {
     widgets::Page::resizeEvent(event);
     // "查询" and the actions keep their distance to the right edge; the grid is docked to
     // the bottom above the totals line.
-    const QRect& b = m_layout.buttonRect;
+    const QRect b = rectOf(m_layout.button);
     m_button->move(width() - (designedWidth - b.x()), b.y());
     int right = width() - (designedWidth - (b.x() + b.width()));
     for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {

@@ -4,7 +4,6 @@
 #include "records/resultmodel.h"
 #include "widgets/page.h"
 
-#include <QRect>
 #include <functional>
 #include <vector>
 
@@ -28,29 +27,6 @@ class DatePicker;
 
 namespace records {
 
-// What makes one search page: its kind, filters, button, grid and statement.
-struct SearchPageLayout {
-    struct FilterField {
-        QString labelName;
-        QString labelText;
-        QRect labelRect;
-        QString fieldName;
-        QRect fieldRect;
-        QString clause;
-    };
-    const receipts::ReceiptKind* kind;
-    QString pageName;
-    QString prefix; // mz, zy: the names of the date range, the buttons and the totals line
-    std::vector<FilterField> filters; // in the order the statement takes them
-    QString buttonName;
-    QRect buttonRect;
-    QString gridName;
-    QStringList tabOrder; // control names; the controls added later follow the grid
-
-    // The search page of a kind (ts3, ts4), as its kind table entry describes it.
-    static SearchPageLayout of(const receipts::ReceiptKind& kind);
-};
-
 // The grid's columns: the search's columns with the titles and widths of the kind's fields.
 QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind);
 
@@ -63,7 +39,8 @@ QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind);
 class SearchPage : public widgets::Page {
     Q_OBJECT
 public:
-    SearchPage(SearchPageLayout layout, receipts::Desk& desk, QWidget* parent = nullptr);
+    // The search page of a kind (ts3, ts4), laid out as its kind-table entry describes.
+    SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, QWidget* parent = nullptr);
 
     // The statement the filters give now: the search's own statement, with the date range before
     // its order when the range is checked.
@@ -110,7 +87,8 @@ private:
     // there is none.
     qint64 currentReceipt(QString* number);
 
-    SearchPageLayout m_layout;
+    const receipts::ReceiptKind& m_kind;
+    const store::SearchLayout& m_layout;
     receipts::Desk& m_desk;
     store::StoreQuery* m_results;
     store::StoreQuery* m_keys;
