@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/clock.h"
+#include "app/clocktext.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptpage.h"

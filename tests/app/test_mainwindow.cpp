@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "app/clocktext.h"
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "rawstore.h"

@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "app/clocktext.h"
 
 namespace app {
 
