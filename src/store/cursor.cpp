@@ -3,6 +3,7 @@
 #include "store/libpq.h"
 
 #include "store/rowstore.h"
+#include "store/serveraddress.h"
 #include "store/sqlitehandle.h"
 #include "store/storeerror.h"
 
@@ -172,6 +173,7 @@ public:
             QSqlDatabase own = QSqlDatabase::cloneDatabase(db, m_name);
             if (!own.open())
                 throw StoreError(own.lastError().text());
+            prepareServerSession(own);
         }
         run(QStringLiteral("begin isolation level repeatable read read only"));
         run(QStringLiteral("declare cashier_rows no scroll cursor for ") + statement);

@@ -143,8 +143,7 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
         m_lastError = QStringLiteral("无法连接%1：%2").arg(name, db.lastError().text().trimmed());
         return false;
     }
-    // The server's notes ("already exists, skipping") are no news for the cashier.
-    QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
+    prepareServerSession(db);
     return useStore(db, name);
 }
 

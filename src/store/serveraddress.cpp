@@ -1,5 +1,6 @@
 #include "store/serveraddress.h"
 
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -21,17 +22,27 @@ QString parseServerUrl(const QString& url, ServerAddress* address) {
     address->password = parsed.password();
     QStringList options;
     bool timeout = false;
+    QString serverOptions;
     for (const auto& [key, value] : QUrlQuery(parsed).queryItems(QUrl::FullyDecoded)) {
         if (key == QLatin1String("host"))
             address->host = value; // a Unix socket's directory
         else if (key == QLatin1String("port"))
             address->port = value.toInt();
+        else if (key == QLatin1String("options"))
+            serverOptions = value + QLatin1Char(' ');
         else
             options << key + QLatin1Char('=') + value;
         timeout = timeout || key == QLatin1String("connect_timeout");
     }
     if (!timeout)
         options << QStringLiteral("connect_timeout=5");
+    // Every session reads a backslash in a quoted text as itself, whatever the server's
+    // default, from its first statement on (the driver, too, learns it when it connects), so
+    // a search filter can never leave its quotes.
+    serverOptions += QStringLiteral("-c standard_conforming_strings=on");
+    serverOptions.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    options << QStringLiteral("options='%1'").arg(serverOptions);
     address->options = options.join(QLatin1Char(';'));
     if (address->database.isEmpty())
         return QStringLiteral("服务器地址 %1 无法使用：缺少数据库名")
@@ -41,6 +52,10 @@ QString parseServerUrl(const QString& url, ServerAddress* address) {
                          .arg(address->port > 0 ? address->port : 5432)
                          .arg(address->database);
     return {};
+}
+
+void prepareServerSession(const QSqlDatabase& db) {
+    QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
 }
 
 } // namespace store

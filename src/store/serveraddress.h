@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace store {
@@ -18,7 +19,12 @@ struct ServerAddress {
 
 // Reads a URL; returns why it cannot be used, in Chinese, or the empty text. A connection
 // gives up after connect_timeout seconds (5 unless the URL says otherwise), so a server that
-// cannot be reached never stops the window for long.
+// cannot be reached never stops the window for long; every session runs with
+// standard_conforming_strings on (added to the URL's own "options").
 QString parseServerUrl(const QString& url, ServerAddress* address);
+
+// What every connection to the server sets first: the server's notes ("already exists,
+// skipping") kept from the cashier.
+void prepareServerSession(const QSqlDatabase& db);
 
 } // namespace store

@@ -63,6 +63,7 @@ private slots:
     void twoDesksNeverShareANumber();
     void theWindowWorksOnEveryStore_data() { routes(); }
     void theWindowWorksOnEveryStore();
+    void backslashFilterStaysQuoted();
     void unreachableServerIsNamed();
     void importCopiesAnSqliteStore();
 };
@@ -111,14 +112,20 @@ void TestServer::serverUrls_data() {
     QTest::newRow("everything")
         << "postgresql://cashier:secret@192.168.1.10:5432/clinic?sslmode=require"
         << "192.168.1.10:5432/clinic"
-        << "sslmode=require;connect_timeout=5";
+        << "sslmode=require;connect_timeout=5;options='-c standard_conforming_strings=on'";
     QTest::newRow("no password, default port") << "postgres://cashier@db/clinic"
                                                << "db:5432/clinic"
-                                               << "connect_timeout=5";
+                                               << "connect_timeout=5;options='-c "
+                                                  "standard_conforming_strings=on'";
     QTest::newRow("a socket directory") << "postgresql:///clinic?host=/run/postgresql&connect_"
                                            "timeout=2"
                                         << "/run/postgresql:5432/clinic"
-                                        << "connect_timeout=2";
+                                        << "connect_timeout=2;options='-c "
+                                           "standard_conforming_strings=on'";
+    QTest::newRow("options of the URL's own kept")
+        << "postgresql://db/clinic?options=-c%20search_path%3Dit's"
+        << "db:5432/clinic"
+        << "connect_timeout=5;options='-c search_path=it\\'s -c standard_conforming_strings=on'";
     QTest::newRow("no database") << "postgresql://db:5432" << QString() << QString();
     QTest::newRow("another scheme") << "mysql://db/clinic" << QString() << QString();
 }
@@ -402,6 +409,32 @@ void TestServer::theWindowWorksOnEveryStore() {
     }
     QDir::setCurrent(previous);
     QCOMPARE(place.scalar("select reason from tvoid").toString(), QStringLiteral("重复"));
+}
+
+// A server whose default reads a backslash in a quoted text as an escape: a filter holding
+// \' still stays inside its quotes, in the desk's statements and in a search's own cursor.
+void TestServer::backslashFilterStaysQuoted() {
+    StoreRoute place(StoreRoute::Postgres);
+    REQUIRE_ROUTE(place);
+    const QString database = place.scalar("select current_database()").toString();
+    QVERIFY(place.exec(
+        QStringLiteral("alter database %1 set standard_conforming_strings = off").arg(database)));
+    ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    for (const QString& name : {QStringLiteral("x\\'y"), QStringLiteral("plain")})
+        QCOMPARE(int(saveReceipt(connection, outpatientRow(name), name.size(),
+                                 QString::number(name.size()).rightJustified(10, '0'), false)
+                         .result),
+                 int(SaveOutcome::Stored));
+    const QString statement =
+        records::buildSearchStatement(receipts::searchStatementBase(receipts::outpatientKind()),
+                                      {{" and name like ", QStringLiteral("\\'")}});
+    for (const StoreQuery::Fetch fetch : {StoreQuery::Fetch::All, StoreQuery::Fetch::InSteps}) {
+        StoreQuery search("adomz", &connection);
+        search.setFetchMode(fetch);
+        QCOMPARE(runSql(search, connection, statement, false), 1);
+        QCOMPARE(search.textAt(0, 1), QStringLiteral("x\\'y"));
+    }
 }
 
 void TestServer::unreachableServerIsNamed() {
