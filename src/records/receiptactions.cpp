@@ -58,6 +58,18 @@ void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qin
     receipts::showReceipt(report, kind, values, true);
 }
 
+QString voidReasonRefusal(const QString& reason) {
+    if (reason.isEmpty())
+        return QStringLiteral("请填写作废原因");
+    if (!store::isStorableText(reason))
+        return QStringLiteral("作废原因含有无法保存的字符");
+    if (const QString invisible = store::invisibleCharacter(reason); !invisible.isEmpty())
+        return QStringLiteral("作废原因含有看不见或改变文字方向的字符（%1）").arg(invisible);
+    if (reason.size() > voidReasonLength)
+        return QStringLiteral("作废原因最多 %1 个字").arg(voidReasonLength);
+    return {};
+}
+
 bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
                            const QString& number) {
     store::ReceiptConnection& connection = desk.connection();
@@ -72,12 +84,10 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
         if (!typed)
             return false;
         reason = typed->trimmed();
-        if (reason.isEmpty())
-            widgets::showMessage(QStringLiteral("请填写作废原因"));
-        else if (!store::isStorableText(reason))
-            widgets::showMessage(QStringLiteral("作废原因含有无法保存的字符"));
-        else
+        const QString refusal = voidReasonRefusal(reason);
+        if (refusal.isEmpty())
             break;
+        widgets::showMessage(refusal);
     }
     const store::VoidOutcome outcome = store::voidReceipt(
         connection, kind.itype, QString::fromLatin1(kind.table), id, reason, desk.clock().now());

@@ -16,8 +16,16 @@ namespace records {
 void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
                     const QString& number);
 
-// "作废": asks for the reason (an empty one is asked again; cancelling does nothing) and
-// records the receipt as void. Returns whether it was voided; every other outcome is told.
+// The longest void reason, in characters.
+inline constexpr int voidReasonLength = 200;
+
+// Why a void reason cannot be recorded, naming it ("作废原因最多 200 个字"); the empty text
+// when it can. The reason is taken trimmed.
+QString voidReasonRefusal(const QString& reason);
+
+// "作废": asks for the reason (an empty one, or one voidReasonRefusal refuses, is asked again;
+// cancelling does nothing) and records the receipt as void. Returns whether it was voided; every
+// other outcome is told.
 bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
                            const QString& number);
 

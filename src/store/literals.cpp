@@ -44,6 +44,16 @@ bool isPlainNumberLiteral(const QString& text, bool wholeNumber) {
     return i == n;
 }
 
+QString invisibleCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x200b && u <= 0x200f) || (u >= 0x202a && u <= 0x202e) ||
+            (u >= 0x2066 && u <= 0x2069) || u == 0xfeff)
+            return QStringLiteral("U+%1").arg(int(u), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return {};
+}
+
 bool isStorableText(const QString& text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {

@@ -17,4 +17,9 @@ bool isPlainNumberLiteral(const QString& text, bool wholeNumber = false);
 // paired) without control characters (C0, DEL, C1), NUL among them.
 bool isStorableText(const QString& text);
 
+// The first character of a text that shows nothing or changes the direction of what follows
+// (U+200B–U+200F, U+202A–U+202E, U+2066–U+2069, U+FEFF), as "U+202E"; the empty text when
+// there is none. Such a character can make a stored text read otherwise than it is.
+QString invisibleCharacter(const QString& text);
+
 } // namespace store

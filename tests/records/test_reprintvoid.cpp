@@ -2,6 +2,7 @@
 #include "receiptfixture.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
+#include "records/receiptactions.h"
 #include "records/searchpage.h"
 #include "records/searchstatement.h"
 #include "store/storequery.h"
@@ -89,6 +90,8 @@ private slots:
     void reprintPrintsTheFirstPrintAgain();
     void voidMarksTheReceiptAndRefusesItsReprint_data() { kinds_data(); }
     void voidMarksTheReceiptAndRefusesItsReprint();
+    void voidReasons_data();
+    void voidReasons();
     void totalsLineCountsVoidApart();
     void dateRangeFilters_data();
     void dateRangeFilters();
@@ -190,6 +193,47 @@ void TestReprintVoid::voidMarksTheReceiptAndRefusesItsReprint() {
     // A new search still marks it.
     search(f, k);
     QCOMPARE(grid->model()->index(0, status).data().toString(), QStringLiteral("作废"));
+}
+
+void TestReprintVoid::voidReasons_data() {
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("refusal"); // empty: recorded
+    QTest::newRow("plain") << "金额开错"
+                           << "";
+    QTest::newRow("200 characters") << QString(200, QChar(u'错')) << "";
+    QTest::newRow("201 characters") << QString(201, QChar(u'错')) << "作废原因最多 200 个字";
+    QTest::newRow("empty") << ""
+                           << "请填写作废原因";
+    QTest::newRow("control character") << "金额\x07开错"
+                                       << "作废原因含有无法保存的字符";
+    QTest::newRow("zero-width space") << QString("金额") + QChar(0x200b) + "开错"
+                                      << "作废原因含有看不见或改变文字方向的字符（U+200B）";
+    QTest::newRow("right-to-left override") << QString("退款") + QChar(0x202e) + "000,1"
+                                            << "作废原因含有看不见或改变文字方向的字符（U+202E）";
+    QTest::newRow("isolate") << QString(QChar(0x2066)) + "x"
+                             << "作废原因含有看不见或改变文字方向的字符（U+2066）";
+    QTest::newRow("byte-order mark") << QString(QChar(0xfeff)) + "x"
+                                     << "作废原因含有看不见或改变文字方向的字符（U+FEFF）";
+}
+
+// Refused reasons are named and asked again; nothing is recorded until one is accepted.
+void TestReprintVoid::voidReasons() {
+    QFETCH(QString, reason);
+    QFETCH(QString, refusal);
+    QCOMPARE(records::voidReasonRefusal(reason), refusal);
+    if (refusal.isEmpty() || reason.isEmpty())
+        return;
+    const Kind k = kindNamed("outpatient");
+    ReceiptFixture f;
+    printReceipt(f, k, "12.5");
+    search(f, k);
+    f.answerer->clear();
+    f.answerer->enterText(reason);
+    f.answerer->enterText(std::nullopt);
+    f.click(k.voidButton);
+    QCOMPARE(f.answerer->texts(), QStringList({"作废收据 0000000001 的原因：", refusal,
+                                               "作废收据 0000000001 的原因："}));
+    QCOMPARE(rows(f, "tvoid"), 0);
 }
 
 void TestReprintVoid::totalsLineCountsVoidApart() {
