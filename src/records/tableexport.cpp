@@ -1,6 +1,7 @@
 #include "records/tableexport.h"
 
 #include "amounts/money.h"
+#include "records/workbookcheck.h"
 #include "records/xlsxlibrary.h"
 #include "store/storedvalues.h"
 
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace records {
@@ -27,12 +29,25 @@ bool needsQuotes(std::string_view text) {
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// A text a spreadsheet would take for a formula (=, +, -, @) or that it would trim (a tab or
+// a carriage return first).
+bool readsAsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 void appendCsvField(QByteArray& out, std::string_view text) {
+    // A leading apostrophe has a spreadsheet show such a text as it stands.
+    const bool formula = readsAsFormula(text);
     if (!needsQuotes(text)) {
+        if (formula)
+            out += '\'';
         out.append(text.data(), qsizetype(text.size()));
         return;
     }
     out += '"';
+    if (formula)
+        out += '\'';
     for (char c : text) {
         if (c == '"')
             out += '"';
@@ -122,7 +137,8 @@ QString writeCsv(const ExportTable& table, const QString& path, const ExportProg
         }
         chunk += "\r\n";
         if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
+            if (file.write(chunk) != chunk.size())
+                break; // named below; the file it would replace stays as it was
             chunk.clear();
         }
         if ((row + 1) % progressEvery == 0 && progress && !progress(row + 1)) {
@@ -130,8 +146,10 @@ QString writeCsv(const ExportTable& table, const QString& path, const ExportProg
             return QStringLiteral("导出已取消");
         }
     }
-    file.write(chunk);
-    if (!file.commit())
+    if (file.error() == QFileDevice::NoError)
+        file.write(chunk);
+    // Written beside the target and renamed over it only when every byte is on the disk.
+    if (file.error() != QFileDevice::NoError || !file.commit())
         return QStringLiteral("%1 无法写入：%2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
@@ -216,8 +234,14 @@ QString writeXlsx(const ExportTable& table, const QString& path, const ExportPro
         return QStringLiteral("%1 无法写入：%2")
             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(x->errorText(closed)));
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
+    // The writer does not notice a disk that filled under its parts: the workbook is read back.
+    if (const QString problem = workbookProblem(partial, table.rows + 1); !problem.isEmpty()) {
+        QFile::remove(partial);
+        return QStringLiteral("%1 无法写入：%2").arg(QDir::toNativeSeparators(path), problem);
+    }
+    // One step over the old file, which stays whole until then.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) !=
+        0) {
         QFile::remove(partial);
         return QStringLiteral("%1 无法写入").arg(QDir::toNativeSeparators(path));
     }

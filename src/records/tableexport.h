@@ -47,15 +47,19 @@ inline constexpr qint64 maximumXlsxRows = 1048575;
 
 // Writes the table as CSV: UTF-8 with a byte-order mark, so that spreadsheet programs read
 // the Chinese; fields quoted as RFC 4180 asks (commas, quotes, line breaks), lines ended with
-// CRLF; amounts with two decimals. Returns the reason in Chinese when it cannot be written,
-// the empty text when it is; a stopped export leaves no file.
+// CRLF; amounts with two decimals; a text a spreadsheet would take for a formula (first
+// character =, +, -, @, a tab or a carriage return) with a leading apostrophe. The file is
+// written beside the target and renamed over it only when complete. Returns the reason in
+// Chinese, naming the file, when it cannot be written (a file it would replace is then kept
+// as it was); the empty text when it is; a stopped export leaves no file.
 QString writeCsv(const ExportTable& table, const QString& path, const ExportProgress& progress);
 
 // Writes the table as an .xlsx workbook of one sheet: the titles bold, amounts as numbers
-// shown with two decimals, dates as dates, columns sized. Same results as writeCsv.
+// shown with two decimals, dates as dates, columns sized, every other cell a text (never a
+// formula). Same results as writeCsv.
 QString writeXlsx(const ExportTable& table, const QString& path, const ExportProgress& progress);
 
-// A CSV field as RFC 4180 writes it.
+// A CSV field as writeCsv writes a text.
 QString csvField(const QString& text);
 
 } // namespace records

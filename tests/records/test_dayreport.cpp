@@ -11,7 +11,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace receipts;
 
@@ -93,6 +96,8 @@ private slots:
     void pageShowsAndPrints();
     void csvField_data();
     void csvField();
+    void exportOntoAFullDiskKeepsTheOldFile_data();
+    void exportOntoAFullDiskKeepsTheOldFile();
     void searchExportsBothFormats();
 };
 
@@ -208,12 +213,68 @@ void TestDayReport::csvField_data() {
                                 << "\"a\nb\"";
     QTest::newRow("empty") << ""
                            << "";
+    // What a spreadsheet would take for a formula stays a text.
+    QTest::newRow("formula") << "=1+2"
+                             << "'=1+2";
+    QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"点此\")"
+                               << "\"'=HYPERLINK(\"\"http://x\"\",\"\"点此\"\")\"";
+    QTest::newRow("plus") << "+86 123"
+                          << "'+86 123";
+    QTest::newRow("minus") << "-张三"
+                           << "'-张三";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tx"
+                         << "'\tx";
+    QTest::newRow("carriage return") << "\rx"
+                                     << "\"'\rx\"";
+    QTest::newRow("equals later") << "a=b"
+                                  << "a=b";
 }
 
 void TestDayReport::csvField() {
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(records::csvField(text), field);
+}
+
+// A disk that fills while an export is written (here: a limit on the size of the files this
+// process writes): the file is named, the file it would have replaced stays whole, and nothing
+// half-written is left beside it.
+void TestDayReport::exportOntoAFullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << "out.csv";
+    QTest::newRow("xlsx") << "out.xlsx";
+}
+
+void TestDayReport::exportOntoAFullDiskKeepsTheOldFile() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the export of yesterday");
+    old.close();
+    records::ExportTable table;
+    table.columns = {{"姓名", records::ExportColumn::Text, 12}};
+    table.rows = 200000;
+    table.cell = [](qint64 row, int, std::string& scratch) {
+        scratch = "病人 " + std::to_string(row);
+        return records::ExportCell{scratch, std::nullopt};
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString error = name.endsWith(".csv") ? records::writeCsv(table, path, {})
+                                                : records::writeXlsx(table, path, {});
+    setrlimit(RLIMIT_FSIZE, &before);
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + " 无法写入"), qPrintable(error));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the export of yesterday"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
 void TestDayReport::searchExportsBothFormats() {
