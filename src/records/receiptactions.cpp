@@ -28,10 +28,28 @@ bool mayReprint(const receipts::ReceiptKind& kind, store::ReceiptConnection& con
     return true;
 }
 
+QString changedMessage(const QString& number) {
+    return QStringLiteral("收据 %1 已在别处改变，请重新查询").arg(number);
+}
+
+// Whether the stored row of a kind still holds the shown receipt.
+bool holdsShown(const receipts::ReceiptKind& kind, const QStringList& stored,
+                const store::ShownReceipt& shown) {
+    const QStringList columns = kind.storedColumns();
+    const auto text = [&](const receipts::ReceiptField* field) {
+        return field ? stored.value(columns.indexOf(QLatin1String(field->column))) : QString();
+    };
+    return store::sameReceipt(shown, text(kind.byRole(receipts::FieldRole::Number)),
+                              text(kind.byColumn(QStringLiteral("name"))),
+                              text(kind.byRole(receipts::FieldRole::Total)));
+}
+
 } // namespace
 
-void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
-                    const QString& number) {
+void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                    const store::ShownReceipt& shown) {
+    const qint64 id = shown.id;
+    const QString& number = shown.number;
     store::ReceiptConnection& connection = desk.connection();
     printing::ReportComponent& report = desk.report();
     if (widgets::askYesNo(QStringLiteral("补打收据 %1?").arg(number)) != QMessageBox::Yes)
@@ -44,6 +62,10 @@ void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qin
     if (!stored) {
         widgets::showMessage(error.isEmpty() ? QStringLiteral("收据 %1 已不在数据库中").arg(number)
                                              : QStringLiteral("补打失败：%1").arg(error));
+        return;
+    }
+    if (!holdsShown(kind, *stored, shown)) {
+        widgets::showMessage(changedMessage(number));
         return;
     }
     const receipts::ReceiptValues values = receipts::storedValues(kind, *stored);
@@ -70,8 +92,10 @@ QString voidReasonRefusal(const QString& reason) {
     return {};
 }
 
-bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
-                           const QString& number) {
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                           const store::ShownReceipt& shown) {
+    const qint64 id = shown.id;
+    const QString& number = shown.number;
     store::ReceiptConnection& connection = desk.connection();
     if (store::isVoid(connection, kind.itype, id).value_or(false)) {
         widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
@@ -89,8 +113,9 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
             break;
         widgets::showMessage(refusal);
     }
-    const store::VoidOutcome outcome = store::voidReceipt(
-        connection, kind.itype, QString::fromLatin1(kind.table), id, reason, desk.clock().now());
+    const store::VoidOutcome outcome =
+        store::voidReceipt(connection, kind.itype, QString::fromLatin1(kind.table), id, reason,
+                           desk.clock().now(), &shown);
     switch (outcome.result) {
     case store::VoidOutcome::Voided:
         return true;
@@ -99,6 +124,9 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
         return false;
     case store::VoidOutcome::Missing:
         widgets::showMessage(QStringLiteral("收据 %1 已不在数据库中").arg(number));
+        return false;
+    case store::VoidOutcome::Changed:
+        widgets::showMessage(changedMessage(number));
         return false;
     case store::VoidOutcome::Failed:
         break;

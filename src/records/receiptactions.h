@@ -1,6 +1,7 @@
 #pragma once
 
 #include "receipts/receiptkinds.h"
+#include "store/receiptlog.h"
 #include <QString>
 
 namespace receipts {
@@ -11,10 +12,11 @@ namespace records {
 
 // "补打": asks "补打收据 <number>?", then prints the stored receipt again through the kind's
 // template and preview with the texts of its first print and the mark "补打", and records the
-// reprint. No receipt row and no counter changes. A void receipt, or one no longer stored, is
-// refused with a message.
-void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
-                    const QString& number);
+// reprint. No receipt row and no counter changes. A void receipt, one no longer stored, or one
+// whose stored row no longer holds what the grid shows ("收据 <number> 已在别处改变，请重新查询")
+// is refused with a message.
+void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                    const store::ShownReceipt& shown);
 
 // The longest void reason, in characters.
 inline constexpr int voidReasonLength = 200;
@@ -26,7 +28,7 @@ QString voidReasonRefusal(const QString& reason);
 // "作废": asks for the reason (an empty one, or one voidReasonRefusal refuses, is asked again;
 // cancelling does nothing) and records the receipt as void. Returns whether it was voided; every
 // other outcome is told.
-bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk, qint64 id,
-                           const QString& number);
+bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                           const store::ShownReceipt& shown);
 
 } // namespace records

@@ -247,35 +247,44 @@ void SearchPage::clearFilters() {
             filter->clear();
 }
 
-qint64 SearchPage::currentReceipt(QString* number) {
+std::optional<store::ShownReceipt> SearchPage::currentReceipt() {
     const int row = m_grid->currentIndex().row();
     const qint64 id = m_model->idAt(row);
     if (row < 0 || id < 0) {
         widgets::showMessage(QStringLiteral("请先查询并选中一张收据"));
-        return -1;
+        return std::nullopt;
     }
-    *number = m_model->shownText(row, 0);
+    store::ShownReceipt shown;
+    shown.id = id;
+    shown.number = m_model->shownText(row, 0);
     // The companion names the same receipt as the row unless the store changed between the
     // two statements of the search.
-    if (m_keys->value(row, 2).toString() != *number) {
+    if (m_keys->value(row, 2).toString() != shown.number) {
         widgets::showMessage(QStringLiteral("查询结果已变化，请重新查询"));
-        return -1;
+        return std::nullopt;
     }
-    return id;
+    shown.total = m_keys->value(row, 1).toString();
+    // The name as the search's own column holds it.
+    int column = 0;
+    for (const receipts::ReceiptField& field : m_kind.fields) {
+        if (!field.searchColumn)
+            continue;
+        if (field.column && qstrcmp(field.column, "name") == 0)
+            shown.name = m_results->value(row, column).toString();
+        ++column;
+    }
+    return shown;
 }
 
 void SearchPage::reprint() {
-    QString number;
-    const qint64 id = currentReceipt(&number);
-    if (id >= 0)
-        reprintReceipt(m_kind, m_desk, id, number);
+    if (const std::optional<store::ShownReceipt> shown = currentReceipt())
+        reprintReceipt(m_kind, m_desk, *shown);
 }
 
 void SearchPage::voidCurrent() {
-    QString number;
-    const qint64 id = currentReceipt(&number);
-    if (id >= 0 && voidReceiptWithReason(m_kind, m_desk, id, number)) {
-        m_model->markVoid(id);
+    const std::optional<store::ShownReceipt> shown = currentReceipt();
+    if (shown && voidReceiptWithReason(m_kind, m_desk, *shown)) {
+        m_model->markVoid(shown->id);
         retally();
     }
 }

@@ -2,9 +2,11 @@
 
 #include "receipts/receiptkinds.h"
 #include "records/resultmodel.h"
+#include "store/receiptlog.h"
 #include "widgets/page.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -83,9 +85,9 @@ private:
     void showTotals();
     // Fetch steps of `milliseconds` for the grid's query and its companion.
     void setFetchSteps(int milliseconds);
-    // The current row's receipt: its row id and number, or -1 after telling the cashier why
+    // The current row's receipt as the grid shows it, or nothing after telling the cashier why
     // there is none.
-    qint64 currentReceipt(QString* number);
+    std::optional<store::ShownReceipt> currentReceipt();
 
     const receipts::ReceiptKind& m_kind;
     const store::SearchLayout& m_layout;

@@ -1,5 +1,6 @@
 #include "store/receiptlog.h"
 
+#include "amounts/money.h"
 #include "store/boundstatement.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
@@ -48,8 +49,16 @@ std::optional<QStringList> storedRow(ReceiptConnection& connection, const QStrin
     }
 }
 
+bool sameReceipt(const ShownReceipt& shown, const QString& number, const QString& name,
+                 const QString& total) {
+    const std::optional<amounts::Money> stored = amounts::TryParseAmount(total.toStdString());
+    const std::optional<amounts::Money> seen = amounts::TryParseAmount(shown.total.toStdString());
+    return number == shown.number && name == shown.name &&
+           (stored && seen ? *stored == *seen : total == shown.total);
+}
+
 VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
-                        const QString& reason, const QDateTime& when) {
+                        const QString& reason, const QDateTime& when, const ShownReceipt* shown) {
     VoidOutcome outcome;
     if (!connection.open()) {
         outcome.error = connection.lastError();
@@ -60,12 +69,17 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
         transaction.begin();
         ReceiptConnection& db = connection;
         QSqlQuery row =
-            runBound(db, QStringLiteral("select num from %1 where id=?").arg(table), {id});
+            runBound(db, QStringLiteral("select num,name,hj from %1 where id=?").arg(table), {id});
         if (!row.next()) {
             outcome.result = VoidOutcome::Missing;
             return outcome;
         }
         const QString number = row.value(0).toString();
+        if (shown &&
+            !sameReceipt(*shown, number, row.value(1).toString(), row.value(2).toString())) {
+            outcome.result = VoidOutcome::Changed;
+            return outcome;
+        }
         row.finish();
         if (voidIn(db, kind, id)) {
             outcome.result = VoidOutcome::AlreadyVoid;

@@ -20,16 +20,33 @@ class ReceiptConnection;
 std::optional<QStringList> storedRow(ReceiptConnection& connection, const QString& table,
                                      const QStringList& columns, qint64 id, QString* error);
 
+// What a search grid shows of a receipt: an action on it first checks that the stored row
+// still holds it (another desk may have restored an older backup meanwhile, giving the id or
+// the number to another receipt).
+struct ShownReceipt {
+    qint64 id = -1;
+    QString number;
+    QString name;  // the patient's name
+    QString total; // the total as the store handed it out
+};
+
+// Whether a stored row's number, name and total (texts as the store holds them; the totals
+// compared as amounts) are those shown.
+bool sameReceipt(const ShownReceipt& shown, const QString& number, const QString& name,
+                 const QString& total);
+
 struct VoidOutcome {
-    enum Result { Voided, AlreadyVoid, Missing, Failed };
+    enum Result { Voided, AlreadyVoid, Missing, Changed, Failed };
     Result result = Failed;
     QString error; // Failed: the store's text
 };
 
 // Records the receipt as void, with its reason and the moment, in one transaction: a receipt
-// already void, or whose row is gone, is left as it is.
+// already void, or whose row is gone, is left as it is; so is one whose row no longer holds
+// what `shown` says, when given (Changed).
 VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
-                        const QString& reason, const QDateTime& when);
+                        const QString& reason, const QDateTime& when,
+                        const ShownReceipt* shown = nullptr);
 
 // Whether the receipt is void; nothing when the store cannot say.
 std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id);

@@ -90,6 +90,8 @@ private slots:
     void reprintPrintsTheFirstPrintAgain();
     void voidMarksTheReceiptAndRefusesItsReprint_data() { kinds_data(); }
     void voidMarksTheReceiptAndRefusesItsReprint();
+    void gridActsOnlyOnTheReceiptItShows_data();
+    void gridActsOnlyOnTheReceiptItShows();
     void voidReasons_data();
     void voidReasons();
     void totalsLineCountsVoidApart();
@@ -193,6 +195,58 @@ void TestReprintVoid::voidMarksTheReceiptAndRefusesItsReprint() {
     // A new search still marks it.
     search(f, k);
     QCOMPARE(grid->model()->index(0, status).data().toString(), QStringLiteral("作废"));
+}
+
+void TestReprintVoid::gridActsOnlyOnTheReceiptItShows_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change"); // what another desk did to the shown receipt's row
+    QTest::addColumn<QString>("message");
+    const QString changed = QStringLiteral("收据 0000000001 已在别处改变，请重新查询");
+    for (const char* kind : {"outpatient", "inpatient"}) {
+        const QString k = QString::fromLatin1(kind);
+        const QString table = kindNamed(k).table;
+        QTest::addRow("%s, another patient", kind)
+            << k << "update " + table + " set name='李四' where id=1" << changed;
+        QTest::addRow("%s, another total", kind)
+            << k << "update " + table + " set hj=99.5 where id=1" << changed;
+        QTest::addRow("%s, another number", kind)
+            << k << "update " + table + " set num='0000000009' where id=1" << changed;
+        QTest::addRow("%s, the same total written otherwise", kind)
+            << k << "update " + table + " set hj='12.50' where id=1" << QString();
+        QTest::addRow("%s, gone", kind)
+            << k << "delete from " + table << QStringLiteral("收据 0000000001 已不在数据库中");
+    }
+}
+
+// A grid still showing the rows of its search after another desk changed the store (a
+// restore of an older backup gives an id or a number to another receipt) neither reprints
+// nor voids a receipt other than the one it shows.
+void TestReprintVoid::gridActsOnlyOnTheReceiptItShows() {
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    const Kind k = kindNamed(kind);
+    ReceiptFixture f;
+    printReceipt(f, k, "12.5");
+    search(f, k);
+    QVERIFY(rawExec(f.storePath(), change));
+
+    f.answerer->clear();
+    f.answerer->answer(QMessageBox::Yes);
+    f.click(k.reprint);
+    if (message.isEmpty()) {
+        QCOMPARE(f.answerer->previews().size(), 1);
+        return;
+    }
+    QCOMPARE(f.answerer->texts().last(), message);
+    QVERIFY(f.answerer->previews().isEmpty());
+    QCOMPARE(rows(f, "treprint"), 0);
+
+    f.answerer->clear();
+    f.answerer->enterText(QStringLiteral("开错"));
+    f.click(k.voidButton);
+    QCOMPARE(f.answerer->texts().last(), message);
+    QCOMPARE(rows(f, "tvoid"), 0);
 }
 
 void TestReprintVoid::voidReasons_data() {
