@@ -2,6 +2,7 @@
 
 #include "printing/pdftextmap.h"
 #include "printing/templatefile.h"
+#include "widgets/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <set>
 #include <stdexcept>
@@ -277,11 +277,10 @@ void exportPdf(const Report& report, const QString& path, QPointF offsetMm) {
         if (!paintReport(writer, printed, writer.resolution(), offsetMm))
             throw TemplateError(QStringLiteral("%1 无法写入").arg(path));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(withReadableTextMaps(buffer.data(), radicalReadingsOf(printed))) < 0 ||
-        !file.commit())
-        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
+    if (const QString error = widgets::writeWholeFile(
+            path, withReadableTextMaps(buffer.data(), radicalReadingsOf(printed)));
+        !error.isEmpty())
+        throw TemplateError(error);
 }
 
 void printReport(const Report& report, QPrinter& printer, QPointF offsetMm) {
@@ -298,11 +297,8 @@ void printReport(const Report& report, QPrinter& printer, QPointF offsetMm) {
         const QByteArray pdf = file.readAll();
         file.close();
         const QByteArray readable = withReadableTextMaps(pdf, radicalReadingsOf(report));
-        if (readable != pdf) {
-            QSaveFile out(printer.outputFileName());
-            if (out.open(QIODevice::WriteOnly) && out.write(readable) >= 0)
-                out.commit();
-        }
+        if (readable != pdf) // the file as printed stays when this cannot be written
+            widgets::writeWholeFile(printer.outputFileName(), readable);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "printing/templatefile.h"
 
+#include "widgets/wholefile.h"
+
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -462,12 +463,9 @@ void writeTemplateFile(const Report& report, const QString& path) {
         const std::lock_guard lock(cacheLock);
         forget(path);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
-    file.write(serializeTemplate(report));
-    if (!file.commit())
-        throw TemplateError(QStringLiteral("%1 无法写入：%2").arg(path, file.errorString()));
+    if (const QString error = widgets::writeWholeFile(path, serializeTemplate(report));
+        !error.isEmpty())
+        throw TemplateError(error);
 }
 
 } // namespace printing

@@ -3,11 +3,11 @@
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
 #include "widgets/amounttext.h"
+#include "widgets/wholefile.h"
 
 #include <QFileInfo>
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace receipts {
 
@@ -27,14 +27,30 @@ QStringList installShippedTemplates(const QDir& directory) {
     QStringList written;
     for (const QString& name : shippedTemplateNames()) {
         const QString path = directory.filePath(name);
-        if (QFile::exists(path))
-            continue;
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(shippedTemplate(name)) >= 0 &&
-            file.commit())
+        if (!QFile::exists(path) && widgets::writeWholeFile(path, shippedTemplate(name)).isEmpty())
             written << name;
     }
     return written;
+}
+
+QString restoreShippedTemplate(const QDir& directory, const QString& name, bool* backedUp) {
+    *backedUp = false;
+    const QByteArray shipped = shippedTemplate(name);
+    if (shipped.isEmpty())
+        return QStringLiteral("%1 不是程序自带的模板").arg(name);
+    const QString path = directory.filePath(name);
+    if (QFile::exists(path)) {
+        QFile own(path);
+        if (!own.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1 无法读取：%2")
+                .arg(QDir::toNativeSeparators(path), own.errorString());
+        if (const QString error =
+                widgets::writeWholeFile(path + QStringLiteral(".bak"), own.readAll());
+            !error.isEmpty())
+            return error;
+        *backedUp = true;
+    }
+    return widgets::writeWholeFile(path, shipped);
 }
 
 printing::FilledObjects filledObjectsFor(const QString& fileName) {

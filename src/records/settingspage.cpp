@@ -3,6 +3,7 @@
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
+#include "receipts/receipttemplates.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/receiptconnection.h"
@@ -38,10 +39,17 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     };
     m_btndel = place(QStringLiteral("btndel"), QStringLiteral("清空数据"));
     QList<QPushButton*> order{m_btndel};
-    const auto designs = [this, &order](QPushButton* button, const QString& templateFile) {
+    // Beside each designer button, the one that puts the shipped template back.
+    const auto designs = [this, &order, width](QPushButton* button, const QString& templateFile) {
         connect(button, &QPushButton::clicked, this,
                 [this, templateFile] { emit designRequested(templateFile); });
-        order << button;
+        QPushButton* shipped = widgets::placeButton(
+            this,
+            button->objectName().replace(QStringLiteral("btnReport"), QStringLiteral("btnDefault")),
+            QStringLiteral("恢复默认模板"), 22 + width + 16, button->y(), 150, 31);
+        connect(shipped, &QPushButton::clicked, this,
+                widgets::guard([this, templateFile] { restoreTemplate(templateFile); }));
+        order << button << shipped;
     };
     for (const receipts::ReceiptKind* kind : receipts::receiptKinds())
         designs(place(QString::fromLatin1(kind->designButton),
@@ -58,6 +66,23 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     connect(m_btnbackup, &QPushButton::clicked, this, widgets::guard([this] { btnbackupClick(); }));
     connect(m_btnrestore, &QPushButton::clicked, this,
             widgets::guard([this] { btnrestoreClick(); }));
+}
+
+void SettingsPage::restoreTemplate(const QString& templateFile) {
+    if (widgets::askYesNo(QStringLiteral("用程序自带的模板替换 %1 吗?\n现有的模板会保存为 %1.bak。")
+                              .arg(templateFile),
+                          QMessageBox::No) != QMessageBox::Yes)
+        return;
+    bool backedUp = false;
+    const QString error =
+        receipts::restoreShippedTemplate(QDir::current(), templateFile, &backedUp);
+    if (!error.isEmpty())
+        widgets::showMessage(QStringLiteral("默认模板没有恢复：%1").arg(error));
+    else if (backedUp)
+        widgets::showMessage(
+            QStringLiteral("已恢复默认模板 %1，原来的模板保存为 %1.bak").arg(templateFile));
+    else
+        widgets::showMessage(QStringLiteral("已恢复默认模板 %1").arg(templateFile));
 }
 
 std::optional<QString> SettingsPage::backupBeside(QString* error) {

@@ -17,7 +17,8 @@ class ReceiptConnection;
 namespace records {
 
 // ts5, "系统设置": clearing all data, the buttons that open the template designer (one per
-// receipt kind, then the day report's), backing the store up and restoring it.
+// receipt kind, then the day report's) each with "恢复默认模板" beside it, backing the store
+// up and restoring it.
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     // "恢复数据": replaces the store by a chosen backup, once it is found sound, the current
     // store is backed up and the cashier confirms the backup's date and receipt counts.
     void btnrestoreClick();
+    // "恢复默认模板" beside a designer button: on Yes the shipped template of that file name
+    // replaces the one in the working directory, which is kept beside as "<name>.bak".
+    void restoreTemplate(const QString& templateFile);
 
 signals:
     // A "报表设计" button was pressed: the template of that file name is to be designed.

@@ -4,11 +4,11 @@
 #include "records/workbookcheck.h"
 #include "records/xlsxlibrary.h"
 #include "store/storedvalues.h"
+#include "widgets/wholefile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -113,10 +113,9 @@ QString csvField(const QString& text) {
 }
 
 QString writeCsv(const ExportTable& table, const QString& path, const ExportProgress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 无法写入：%2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+    widgets::WholeFile file(path);
+    if (!file.open())
+        return file.error();
     QByteArray chunk("\xEF\xBB\xBF");
     std::string scratch;
     for (int c = 0; c < table.columns.size(); ++c) {
@@ -137,22 +136,18 @@ QString writeCsv(const ExportTable& table, const QString& path, const ExportProg
         }
         chunk += "\r\n";
         if (chunk.size() > (1 << 20)) {
-            if (file.write(chunk) != chunk.size())
+            if (!file.write(chunk))
                 break; // named below; the file it would replace stays as it was
             chunk.clear();
         }
         if ((row + 1) % progressEvery == 0 && progress && !progress(row + 1)) {
-            file.cancelWriting();
+            file.cancel();
             return QStringLiteral("导出已取消");
         }
     }
-    if (file.error() == QFileDevice::NoError)
-        file.write(chunk);
-    // Written beside the target and renamed over it only when every byte is on the disk.
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        return QStringLiteral("%1 无法写入：%2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
+    file.write(chunk);
+    // Renamed over the target only when every byte is on the disk.
+    return file.commit();
 }
 
 QString writeXlsx(const ExportTable& table, const QString& path, const ExportProgress& progress) {

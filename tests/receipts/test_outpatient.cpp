@@ -180,7 +180,7 @@ void TestOutpatient::failuresStoreNothing_data() {
                                   << "'''' is not a valid integer value.";
     QTest::newRow("template missing")
         << Setup([](ReceiptFixture& f) { QFile::remove(f.path("mz.fr3")); })
-        << "找不到打印模板 mz.fr3";
+        << "找不到打印模板 %DIR%/mz.fr3";
     QTest::newRow("template lacks an object") << Setup([](ReceiptFixture& f) {
         printing::Report report = printing::readTemplateFile(f.path("mz.fr3"));
         report.findObject("edtqt")->name = "edtqtf";
@@ -190,7 +190,7 @@ void TestOutpatient::failuresStoreNothing_data() {
         QFile file(f.path("mz.fr3"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write("<cashier-report version=\"1\"><page");
-    }) << "打印模板无法读取：";
+    }) << "打印模板 %DIR%/mz.fr3 无法读取，可在“系统设置”中恢复默认模板：";
     QTest::newRow("receipt table gone")
         << Setup([](ReceiptFixture& f) { rawExec(f.storePath(), "drop table tmz"); })
         << "保存数据失败";
@@ -203,8 +203,7 @@ void TestOutpatient::failuresStoreNothing_data() {
     QTest::newRow("three decimals") << amount("0.125") << "手术费：金额最多两位小数";
     QTest::newRow("tiny exponent") << amount("1e-3") << "手术费：金额最多两位小数";
     QTest::newRow("amount beyond the capitals")
-        << amount("10000000000000")
-        << "手术费：金额超出收据能打印的范围（最多 9999999999999.99）";
+        << amount("10000000000000") << "手术费：金额超出收据能打印的范围（最多 9999999999999.99）";
     QTest::newRow("total beyond the capitals") << Setup([](ReceiptFixture& f) {
         f.edit("edtssf")->setText("5000000000000");
         f.edit("edtxyf")->setText("5000000000000");
@@ -222,6 +221,8 @@ void TestOutpatient::failuresStoreNothing() {
     QFETCH(Setup, setup);
     QFETCH(QString, message);
     ReceiptFixture f;
+    // A template is named by its whole path.
+    message.replace("%DIR%/", QDir::toNativeSeparators(f.path("mz.fr3")).chopped(6));
     f.type("edtzyf", "12");
     setup(f);
     const QString numberBefore = f.text("edtno");

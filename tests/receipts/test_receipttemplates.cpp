@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace printing;
 using namespace receipts;
@@ -132,6 +134,8 @@ private slots:
     void longFilledTextsFitTheirBoxes();
     void builtInCopiesAreTheRepositoryFiles();
     void installWritesOnlyMissingFiles();
+    void templatesAreWrittenWholeOrNotAtAll();
+    void restoreKeepsTheClinicsFileBeside();
 };
 
 void TestReceiptTemplates::inpatientMatchesLayout() {
@@ -280,6 +284,56 @@ void TestReceiptTemplates::installWritesOnlyMissingFiles() {
     QVERIFY(component.LoadFromFile(dir.filePath("mz.fr3")));
     QVERIFY(component.FindObject("edthjdx"));
     QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList());
+}
+
+// A disk that fills while templates are written (here: a limit on the size of the files this
+// process writes) leaves no half template: a missing one stays missing, an existing one whole.
+void TestReceiptTemplates::templatesAreWrittenWholeOrNotAtAll() {
+    QTemporaryDir dir;
+    QFile own(dir.filePath("zy.fr3"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("the clinic's own");
+    own.close();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QStringList installed = installShippedTemplates(QDir(dir.path()));
+    bool backedUp = false;
+    const QString error = restoreShippedTemplate(QDir(dir.path()), "zy.fr3", &backedUp);
+    setrlimit(RLIMIT_FSIZE, &before);
+    QCOMPARE(installed, QStringList());
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(dir.filePath("zy.fr3")) + " 无法写入"),
+             qPrintable(error));
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("the clinic's own"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList({"zy.fr3", "zy.fr3.bak"})); // the copy kept before the failed write
+}
+
+// "恢复默认模板" keeps the clinic's file beside and puts the shipped one back.
+void TestReceiptTemplates::restoreKeepsTheClinicsFileBeside() {
+    QTemporaryDir dir;
+    QFile own(dir.filePath("mz.fr3"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("<cashier-report version=\"1\"><page"); // half-written
+    own.close();
+    bool backedUp = false;
+    QCOMPARE(restoreShippedTemplate(QDir(dir.path()), "mz.fr3", &backedUp), QString());
+    QVERIFY(backedUp);
+    QFile kept(dir.filePath("mz.fr3.bak"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("<cashier-report version=\"1\"><page"));
+    QFile restored(dir.filePath("mz.fr3"));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), shippedTemplate("mz.fr3"));
+    // Where there is none, the shipped one is written and nothing kept.
+    QCOMPARE(restoreShippedTemplate(QDir(dir.path()), "rj.fr3", &backedUp), QString());
+    QVERIFY(!backedUp);
+    QVERIFY(!QFile::exists(dir.filePath("rj.fr3.bak")));
+    QVERIFY(!restoreShippedTemplate(QDir(dir.path()), "other.fr3", &backedUp).isEmpty());
 }
 
 QTEST_MAIN(TestReceiptTemplates)

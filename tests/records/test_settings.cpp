@@ -59,6 +59,7 @@ private slots:
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
     void dailyBackupKeepsThirty();
+    void restoreDefaultTemplate();
     void buttonsShowTheirWholeCaptions();
 };
 
@@ -317,11 +318,38 @@ void TestSettings::dailyBackupKeepsThirty() {
 }
 
 // "报表设计（门诊）" lost its first character in a button too narrow for it.
+// "恢复默认模板" beside each designer: asked first (No by default), then the shipped template
+// replaces a broken one, which is kept beside, and the next print works again.
+void TestSettings::restoreDefaultTemplate() {
+    ReceiptFixture f;
+    QFile broken(f.path("mz.fr3"));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<cashier-report version=\"1\"><page");
+    broken.close();
+    f.choosePage(4);
+    f.click("btnDefault"); // answered by its default, No
+    QCOMPARE(f.answerer->seen().first().defaultButton, QMessageBox::No);
+    QCOMPARE(f.answerer->texts().first(),
+             QStringLiteral("用程序自带的模板替换 mz.fr3 吗?\n现有的模板会保存为 mz.fr3.bak。"));
+    QVERIFY(!QFile::exists(f.path("mz.fr3.bak")));
+    f.answerer->clear();
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnDefault");
+    QCOMPARE(f.answerer->texts().last(),
+             QStringLiteral("已恢复默认模板 mz.fr3，原来的模板保存为 mz.fr3.bak"));
+    QVERIFY(QFile::exists(f.path("mz.fr3.bak")));
+    f.choosePage(0);
+    f.answerer->clear();
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(f.answerer->previews().size(), 1);
+}
+
 void TestSettings::buttonsShowTheirWholeCaptions() {
     ReceiptFixture f;
     f.choosePage(4);
-    for (const char* name :
-         {"btndel", "btnReport", "btnReportZY", "btnReportRJ", "btnbackup", "btnrestore"}) {
+    for (const char* name : {"btndel", "btnReport", "btnReportZY", "btnReportRJ", "btnDefault",
+                             "btnDefaultZY", "btnDefaultRJ", "btnbackup", "btnrestore"}) {
         auto* button = f.window->findChild<QPushButton*>(name);
         QVERIFY2(button->sizeHint().width() <= button->width(), name);
     }
