@@ -156,12 +156,26 @@ qint64 serverCount(const QSqlDatabase& db, const QString& sql) {
     return query.value(0).toLongLong();
 }
 
+// An identifier quoted for SQL (both dialects): in double quotes, each double quote doubled.
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString quotedList(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << quotedName(name);
+    return quoted.join(QLatin1Char(','));
+}
+
+// Copies the known columns of a table, never a name the file itself brings.
 qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
-    const QStringList columns = source.columns(table);
-    const QString list = columns.join(QLatin1Char(','));
+    const QString list = quotedList(tableColumns(QLatin1String(table)));
     PGconn* connection = serverHandle(db);
-    const QByteArray start =
-        QStringLiteral("copy %1(%2) from stdin").arg(QLatin1String(table), list).toUtf8();
+    const QByteArray start = QStringLiteral("copy %1(%2) from stdin")
+                                 .arg(quotedName(QLatin1String(table)), list)
+                                 .toUtf8();
     PGresult* begun = pq::functions().exec(connection, start.constData());
     const bool ready = pq::functions().resultStatus(begun) == PGRES_COPY_IN;
     pq::functions().clear(begun);
@@ -170,7 +184,8 @@ qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
     qint64 rows = 0;
     QByteArray chunk;
     source.each(
-        QStringLiteral("select %1 from %2 order by rowid").arg(list, QLatin1String(table)),
+        QStringLiteral("select %1 from %2 order by rowid")
+            .arg(list, quotedName(QLatin1String(table))),
         [&](int count, sqlite3_stmt* statement) {
             for (int c = 0; c < count; ++c) {
                 if (c > 0)
@@ -229,30 +244,67 @@ QStringList amountColumns(const ReceiptKind& kind) {
     return names;
 }
 
-} // namespace
+// Why the file cannot be imported, before anything is written anywhere: a newer program's
+// store, a missing table, or a copied table whose columns are not exactly the known ones
+// (a name the file brings is never put into a statement).
+QString sourceRefusal(Source& source, const QString& name) {
+    // A newer program's store may hold what this one would not copy.
+    if (const int version = source.version(); version > latestSchemaVersion())
+        return newerStoreMessage(name, version);
+    std::vector<QByteArray> required{"tnum"};
+    for (const ReceiptKind* kind : receiptKinds())
+        if (kind->sinceVersion <= 1)
+            required.emplace_back(kind->table);
+    for (const QByteArray& table : required)
+        if (!source.hasTable(table.constData()))
+            return QStringLiteral("%1 不是收据数据库：缺少表 %2").arg(name, QLatin1String(table));
+    for (const QByteArray& table : copiedTables()) {
+        if (!source.hasTable(table.constData()))
+            continue; // an older store without voids or reprints
+        const QStringList known = tableColumns(QLatin1String(table));
+        const QStringList present = source.columns(table.constData());
+        for (const QString& column : present)
+            if (!known.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("%1 不能导入：表 %2 有程序不认识的列 %3")
+                    .arg(name, QLatin1String(table), column);
+        for (const QString& column : known)
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("%1 不能导入：表 %2 缺少列 %3")
+                    .arg(name, QLatin1String(table), column);
+    }
+    return {};
+}
 
-QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
-                         const std::function<void(const QString&)>& report) {
-    const QString name = QDir::toNativeSeparators(sqlitePath);
-    if (!QFileInfo(sqlitePath).isFile())
-        return QStringLiteral("%1 不存在").arg(name);
-    if (server.dialect() != Dialect::Postgres)
-        return QStringLiteral("导入的目标必须是数据库服务器（--server）");
-    if (!server.open())
-        return server.lastError();
+// The receipt numbers a kind's table holds more than once, as the report names them.
+QStringList duplicateNumbers(Source& source, const ReceiptKind& kind) {
+    QStringList lines;
+    source.each(QStringLiteral("select min(num), count(*) from %1 group by cast(num as integer) "
+                               "having count(*)>1 order by cast(num as integer)")
+                    .arg(QLatin1String(kind.table)),
+                [&lines](int, sqlite3_stmt* s) {
+                    lines << QStringLiteral("%1（%2 张）")
+                                 .arg(QString::fromUtf8(
+                                     reinterpret_cast<const char*>(sqlite3_column_text(s, 0))))
+                                 .arg(sqlite3_column_int64(s, 1));
+                });
+    return lines;
+}
+
+// Drops what an open laid out on an empty server database, so a failed import leaves it as
+// it was.
+void dropLaidOutStore(ReceiptConnection& server) {
+    QStringList statements;
+    for (const QByteArray& table : copiedTables())
+        statements << QStringLiteral("drop table if exists %1").arg(QLatin1String(table));
+    statements << QStringLiteral("drop table if exists tnum")
+               << QStringLiteral("drop table if exists tschema")
+               << QStringLiteral("drop function if exists cashier_number(text)");
+    runTogether(server, statements);
+}
+
+QString copyIntoServer(Source& source, ReceiptConnection& server,
+                       const std::function<void(const QString&)>& report) {
     try {
-        Source source(sqlitePath);
-        // A newer program's store may hold what this one would not copy.
-        if (const int version = source.version(); version > latestSchemaVersion())
-            return newerStoreMessage(name, version);
-        std::vector<QByteArray> required{"tnum"};
-        for (const ReceiptKind* kind : receiptKinds())
-            if (kind->sinceVersion <= 1)
-                required.emplace_back(kind->table);
-        for (const QByteArray& table : required)
-            if (!source.hasTable(table.constData()))
-                return QStringLiteral("%1 不是收据数据库：缺少表 %2")
-                    .arg(name, QLatin1String(table));
         const QSqlDatabase db = server.database();
         qint64 stored = 0;
         for (const ReceiptKind* kind : receiptKinds())
@@ -260,6 +312,10 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
                 db, QStringLiteral("select count(*) from %1").arg(QLatin1String(kind->table)));
         if (stored > 0)
             return QStringLiteral("服务器上的数据库已有收据，不能导入；请用一个空的数据库");
+        for (const ReceiptKind* kind : receiptKinds())
+            if (const QStringList twice = duplicateNumbers(source, *kind); !twice.isEmpty())
+                report(QStringLiteral("%1：重复的票号 %2")
+                           .arg(QLatin1String(kind->table), twice.join(QStringLiteral("、"))));
 
         Transaction transaction(server);
         transaction.begin();
@@ -320,6 +376,34 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
     } catch (const std::exception& failure) {
         return QStringLiteral("导入失败，服务器上没有留下任何数据：%1")
             .arg(QString::fromUtf8(failure.what()));
+    }
+}
+
+} // namespace
+
+QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
+                         const std::function<void(const QString&)>& report) {
+    const QString name = QDir::toNativeSeparators(sqlitePath);
+    if (!QFileInfo(sqlitePath).isFile())
+        return QStringLiteral("%1 不存在").arg(name);
+    if (server.dialect() != Dialect::Postgres)
+        return QStringLiteral("导入的目标必须是数据库服务器（--server）");
+    try {
+        Source source(sqlitePath);
+        if (const QString refusal = sourceRefusal(source, name); !refusal.isEmpty())
+            return refusal;
+        bool laidOut = false;
+        server.setStoreCreatedHandler([&laidOut] { laidOut = true; });
+        const bool opened = server.open();
+        server.setStoreCreatedHandler({});
+        if (!opened)
+            return server.lastError();
+        const QString error = copyIntoServer(source, server, report);
+        if (!error.isEmpty() && laidOut)
+            dropLaidOutStore(server);
+        return error;
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
     }
 }
 

@@ -171,6 +171,13 @@ QString newerStoreMessage(const QString& name, int version) {
         .arg(version);
 }
 
+QStringList tableColumns(const QString& table) {
+    for (const TableLayout& layout : latestTables())
+        if (layout.name == table)
+            return layout.columns;
+    return {};
+}
+
 QString schemaProblem(const QSqlDatabase& db, Dialect dialect) {
     return layoutProblem(db, dialect, latestTables());
 }

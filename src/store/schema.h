@@ -57,6 +57,10 @@ QString schemaProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite)
 // counters): what a version-0 store must hold to be migrated.
 QString unversionedProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite);
 
+// The columns of a table of the latest layout (a kind's table, tnum, tvoid, treprint), in
+// order; empty for any other name.
+QStringList tableColumns(const QString& table);
+
 // The version an open store carries; -1 with the reason in *error when it cannot be read.
 int storeVersion(const QSqlDatabase& db, Dialect dialect, QString* error);
 

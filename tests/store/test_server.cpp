@@ -64,6 +64,7 @@ private slots:
     void theWindowWorksOnEveryStore_data() { routes(); }
     void theWindowWorksOnEveryStore();
     void backslashFilterStaysQuoted();
+    void importTakesKnownColumnsOnly();
     void unreachableServerIsNamed();
     void importCopiesAnSqliteStore();
 };
@@ -434,6 +435,46 @@ void TestServer::backslashFilterStaysQuoted() {
         search.setFetchMode(fetch);
         QCOMPARE(runSql(search, connection, statement, false), 1);
         QCOMPARE(search.textAt(0, 1), QStringLiteral("x\\'y"));
+    }
+}
+
+// The import copies the known columns only: a file that brings other columns (a name crafted
+// to end the copy statement among them) is refused before anything is written; an import that
+// fails on the way leaves the empty database as it was; receipt numbers stored twice are named.
+void TestServer::importTakesKnownColumnsOnly() {
+    const auto tablesOn = [](StoreRoute& place) {
+        return place.scalar("select count(*) from pg_tables where schemaname=current_schema()")
+                   .toInt() +
+               place.scalar("select count(*) from pg_proc where proname='cashier_number'").toInt();
+    };
+    {
+        StoreRoute source(StoreRoute::Sqlite);
+        StoreRoute target(StoreRoute::Postgres);
+        REQUIRE_ROUTE(target);
+        QVERIFY(ReceiptConnection(source.location()).open());
+        const QString crafted = "x) from stdin; create function evil() returns int language sql "
+                                "as $$ select 1 $$; copy tmz(num";
+        QVERIFY(source.exec("alter table tmz add column \"" + crafted + "\" text"));
+        ReceiptConnection server(target.location());
+        QCOMPARE(importIntoServer(source.location().target, server, {}),
+                 QDir::toNativeSeparators(source.location().target) +
+                     " 不能导入：表 tmz 有程序不认识的列 " + crafted);
+        QCOMPARE(tablesOn(target), 0);
+    }
+    {
+        // A length of stay the server cannot take fails the copy half-way.
+        StoreRoute source(StoreRoute::Sqlite);
+        StoreRoute target(StoreRoute::Postgres);
+        QVERIFY(ReceiptConnection(source.location()).open());
+        QVERIFY(source.exec("insert into tmz(num,name,hj) values('5','a',1),('0000000005','b',2)"));
+        QVERIFY(source.exec("insert into tzy(num,name,zyts) values('1','c','三天')"));
+        ReceiptConnection server(target.location());
+        QStringList told;
+        const QString error = importIntoServer(source.location().target, server,
+                                               [&told](const QString& line) { told << line; });
+        QVERIFY2(error.startsWith("导入失败，服务器上没有留下任何数据"), qPrintable(error));
+        QVERIFY2(told.contains("tmz：重复的票号 0000000005（2 张）"), qPrintable(told.join('|')));
+        QCOMPARE(tablesOn(target), 0);
     }
 }
 
