@@ -178,7 +178,10 @@ void ReceiptPage::saveAndPrint() {
     const QString padded = store::padReceiptNumber(QString::number(number));
     switch (outcome.result) {
     case store::SaveOutcome::Failed:
-        widgets::showMessage(QStringLiteral("保存数据失败"));
+        widgets::showMessage(
+            outcome.restoring
+                ? QStringLiteral("另一台收费台正在恢复数据，收据没有保存，请稍后再打印")
+                : QStringLiteral("保存数据失败"));
         return;
     case store::SaveOutcome::NumberTaken:
         widgets::showMessage(QStringLiteral("票号 %1 已被使用，收据没有保存").arg(padded));

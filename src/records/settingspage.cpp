@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
+#include "store/restore.h"
 #include "store/transaction.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -139,11 +140,15 @@ void SettingsPage::btnrestoreClick() {
         counts << QStringLiteral("%1收据 %2 张")
                       .arg(QString::fromUtf8(store::receiptKinds()[k]->name))
                       .arg(contents.receipts.value(k));
-    const QString question =
+    QString question =
         QStringLiteral("用 %1 替换现有的全部数据吗?\n备份时间：%2\n%3\n现有数据会先备份。")
             .arg(QDir::toNativeSeparators(path),
                  contents.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                  counts.join(QStringLiteral("，")));
+    // Only the receipts, counters, voids and reprints are restored.
+    if (const QStringList leftOut = store::leftOutOfBackup(path); !leftOut.isEmpty())
+        question += QStringLiteral("\n备份中的以下内容不会恢复：%1")
+                        .arg(leftOut.join(QStringLiteral("、")));
     if (widgets::askYesNo(question, QMessageBox::No) != QMessageBox::Yes)
         return;
     QString backupError;
@@ -153,13 +158,18 @@ void SettingsPage::btnrestoreClick() {
                              backupError);
         return;
     }
-    if (const QString error = store::restoreStore(m_connection, path); !error.isEmpty()) {
-        widgets::showMessage(QStringLiteral("恢复失败：%1").arg(error));
+    const store::RestoreOutcome restored = store::restoreStore(m_connection, path);
+    if (!restored.error.isEmpty()) {
+        widgets::showMessage(QStringLiteral("恢复失败：%1").arg(restored.error));
         return;
     }
     emit storeRestored();
-    widgets::showMessage(QStringLiteral("数据已恢复。恢复前的数据已备份到 %1")
-                             .arg(QDir::toNativeSeparators(*backup)));
+    QString told = QStringLiteral("数据已恢复。恢复前的数据已备份到 %1")
+                       .arg(QDir::toNativeSeparators(*backup));
+    if (!restored.repairedCounters.isEmpty())
+        told += QStringLiteral("\n备份中%1收据的票号计数缺失或无效，已按已有的票号修复")
+                    .arg(restored.repairedCounters.join(QStringLiteral("、")));
+    widgets::showMessage(told);
 }
 
 } // namespace records

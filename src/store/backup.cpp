@@ -223,34 +223,6 @@ QString inspectBackup(const QString& path, BackupContents* contents) {
     return problem;
 }
 
-QString restoreStore(ReceiptConnection& connection, const QString& path) {
-    if (connection.dialect() == Dialect::Postgres)
-        return serverBackupAdvice(connection.location());
-    if (!connection.open())
-        return connection.lastError();
-    QSqlDatabase db = connection.database();
-    sqlite3* store = sqliteHandle(db);
-    if (!store)
-        return QStringLiteral("通过数据源连接的数据库不能在程序中恢复，请在数据库所在的电脑上恢复");
-    connection.finishPendingReads();
-    sqlite3* backup = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &backup, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK) {
-        const QString error = sqliteError(backup);
-        sqlite3_close(backup);
-        return QStringLiteral("%1 无法打开：%2").arg(QDir::toNativeSeparators(path), error);
-    }
-    const int result = copyDatabase(store, backup);
-    sqlite3_close(backup);
-    if (result != SQLITE_OK)
-        return QStringLiteral("恢复没有完成，数据没有改动：%1").arg(sqliteError(store));
-    // A backup of an older layout is brought to the latest at once, as an open would.
-    const MigrationOutcome migrated = migrateStore(db, Dialect::Sqlite);
-    if (migrated.result != MigrationOutcome::Ready)
-        return QStringLiteral("恢复后的数据无法升级：%1").arg(migrated.problem);
-    return {};
-}
-
 QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep) {
     // A server's database is backed up on the server.
     if (connection.dialect() == Dialect::Postgres)

@@ -41,12 +41,6 @@ struct BackupContents {
 // reason in Chinese when it is not, else fills *contents. The file is only read.
 QString inspectBackup(const QString& path, BackupContents* contents);
 
-// Replaces the content of the open store by the backup's, in place and in one step (SQLite's
-// online backup into the store), then migrated to the latest version: other desks see the
-// restored receipts from their next statement. Only an SQLite file store can be restored. Returns
-// the reason in Chinese when it cannot be done; the store is then unchanged.
-QString restoreStore(ReceiptConnection& connection, const QString& path);
-
 // The daily backup: on the first start of a day, "auto-YYYYMMDD.db" in the backup folder,
 // keeping the newest `keep` of them. Returns the reason in Chinese when it cannot be
 // written; the empty text when it was written or today's exists.

@@ -4,6 +4,7 @@
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
+#include "store/restore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
@@ -89,6 +90,7 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
         return outcome;
     } catch (const StoreError& error) {
         failed.error = QString::fromUtf8(error.what());
+        failed.restoring = restoreInProgress(connection.location());
         return failed;
     }
 }

@@ -33,6 +33,7 @@ struct SaveOutcome {
     qint64 number = 0;       // the number the row was stored under (or found taken)
     QString numberText;      // as stored: the typed text, or the padded new number
     bool renumbered = false; // the proposed number had been stored by another desk
+    bool restoring = false;  // Failed while another desk restores the store
     QString error;           // Failed: the store's own text
 };
 

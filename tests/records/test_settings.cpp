@@ -56,6 +56,9 @@ private slots:
     void backupToAChosenFile();
     void restoreAGoodBackup();
     void restoreAnUnversionedBackup();
+    void restoreCopiesRowsNeverTheFile();
+    void restoreNeverTakesNumbersBack();
+    void saveDuringARestoreIsTold();
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
     void dailyBackupKeepsThirty();
@@ -241,6 +244,97 @@ void TestSettings::restoreAnUnversionedBackup() {
              QStringLiteral("12.5"));
     f.choosePage(0);
     QCOMPARE(f.text("edtno"), QStringLiteral("0000000006"));
+}
+
+// A sound backup that also holds a trigger (zeroing every new total and deleting the older
+// receipts), a view, an index, another table and a column of its own: only the receipts come
+// back, the confirmation names what is left out, and the next print is stored as printed.
+void TestSettings::restoreCopiesRowsNeverTheFile() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString saved = f.path("saved.db");
+    f.answerer->chooseFile(saved);
+    f.click("btnbackup");
+    for (const char* statement :
+         {"create trigger zero_totals after insert on tmz begin update tmz set hj=0 where "
+          "id=new.id; delete from tmz where id<new.id; end",
+          "create view everything as select * from tmz", "create table notes(x)",
+          "insert into notes values('kept in the file')", "create index by_name on tmz(name)",
+          "alter table tmz add column memo text", "update tmz set memo='hidden'"})
+        QVERIFY2(rawExec(saved, statement), statement);
+    f.answerer->clear();
+    f.answerer->chooseFile(saved);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    const QString question = f.answerer->texts().first();
+    QVERIFY2(question.endsWith("备份中的以下内容不会恢复：索引 by_name、表 notes、触发器 "
+                               "zero_totals、视图 everything、表 tmz 的列 memo"),
+             qPrintable(question));
+    QVERIFY2(f.answerer->texts().last().startsWith("数据已恢复"),
+             qPrintable(f.answerer->texts().last()));
+    QCOMPARE(rawScalar(f.storePath(), "select count(*) from sqlite_master where name in "
+                                      "('zero_totals','everything','notes','by_name')")
+                 .toInt(),
+             0);
+    QCOMPARE(rawScalar(f.storePath(), "select count(*) from pragma_table_info('tmz') where "
+                                      "name='memo'")
+                 .toInt(),
+             0);
+    QCOMPARE(rawScalar(f.storePath(), "select name from tmz").toString(), QStringLiteral("A"));
+    f.choosePage(0);
+    f.answerer->clear();
+    f.type("edtname", "C");
+    f.type("edtzyf", "3.5");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(count(f.storePath(), "tmz"), 2);
+    QCOMPARE(rawScalar(f.storePath(), "select hj from tmz where name='C'").toDouble(), 3.5);
+}
+
+// A number printed since the backup is never handed out again; a backup's counter that is
+// missing or holds no number is repaired from the numbers stored, and the cashier is told.
+void TestSettings::restoreNeverTakesNumbersBack() {
+    ReceiptFixture f;
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString saved = f.path("saved.db");
+    f.answerer->chooseFile(saved);
+    f.click("btnbackup");
+    QVERIFY(rawExec(saved, "delete from tnum where itype=1"));
+    QVERIFY(rawExec(saved, "update tnum set num='七' where itype=0"));
+    QVERIFY(rawExec(f.storePath(), "update tnum set num=12 where itype=0"));
+    f.answerer->clear();
+    f.answerer->chooseFile(saved);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    QVERIFY2(f.answerer->texts().last().endsWith(
+                 "备份中门诊、住院收据的票号计数缺失或无效，已按已有的票号修复"),
+             qPrintable(f.answerer->texts().last()));
+    // Outpatients: the counter before the restore; inpatients: the largest number stored.
+    QCOMPARE(rawScalar(f.storePath(), "select num from tnum where itype=0").toInt(), 12);
+    QCOMPARE(rawScalar(f.storePath(), "select num from tnum where itype=1").toInt(), 7);
+    f.choosePage(0);
+    QCOMPARE(f.text("edtno"), QStringLiteral("0000000013"));
+}
+
+// While another desk restores the store (its mark beside the store, its write lock held), a
+// print stores nothing and says why.
+void TestSettings::saveDuringARestoreIsTold() {
+    ReceiptFixture f;
+    QFile mark(f.storePath() + ".restoring");
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    {
+        LockHolder restoring(f.storePath());
+        f.type("edtname", "D");
+        f.answerer->answer(QMessageBox::Yes);
+        f.click("btnPrint");
+    }
+    QCOMPARE(f.answerer->texts().last(),
+             QStringLiteral("另一台收费台正在恢复数据，收据没有保存，请稍后再打印"));
+    QCOMPARE(count(f.storePath(), "tmz"), 0);
+    QCOMPARE(f.text("edtname"), QStringLiteral("D"));
 }
 
 void TestSettings::restoreRefusesWhatIsNoSoundBackup_data() {

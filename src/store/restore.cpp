@@ -1,0 +1,271 @@
+#include "store/restore.h"
+
+#include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
+#include "store/schema.h"
+#include "store/sqlitehandle.h"
+#include "store/storeerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <map>
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+// The mark beside a store file while a desk restores it.
+QString restoringMark(const StoreLocation& location) {
+    return location.target + QStringLiteral(".restoring");
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) !=
+            SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // The next row; false at the end. Throws on failure.
+    bool step() {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    sqlite3_stmt* get() const { return m_statement; }
+    QString text(int column) const {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return value ? QString::fromUtf8(value) : QString();
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+void exec(sqlite3* db, const QString& sql) {
+    Statement statement(db, sql);
+    while (statement.step()) {
+    }
+}
+
+// A backup opened read-only through SQLite's own interface.
+class Backup {
+public:
+    explicit Backup(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw StoreError(
+                QStringLiteral("%1 无法打开：%2").arg(QDir::toNativeSeparators(path), error));
+        }
+        // Nothing the file defines (a view, a trigger, a column's default) runs a function here.
+        sqlite3_exec(m_db, "pragma trusted_schema=off", nullptr, nullptr, nullptr);
+    }
+    ~Backup() { sqlite3_close(m_db); }
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+
+    // The columns of a table, as the file names them; empty when it has no such table.
+    QStringList columns(const QString& table) const {
+        QStringList names;
+        Statement statement(
+            m_db, QStringLiteral("select name from pragma_table_info('%1')")
+                      .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        while (statement.step())
+            names << statement.text(0);
+        return names;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The tables a restore copies: each kind's, the counters, the voids and the reprints.
+QStringList restoredTables() {
+    QStringList tables;
+    for (const ReceiptKind* kind : receiptKinds())
+        tables << QLatin1String(kind->table);
+    return tables << QStringLiteral("tnum") << QStringLiteral("tvoid")
+                  << QStringLiteral("treprint");
+}
+
+// The indexes the program makes on its tables, by name.
+QSet<QString> ownIndexes() {
+    QSet<QString> names;
+    for (const ReceiptKind* kind : receiptKinds()) {
+        names << QStringLiteral("%1_number").arg(QLatin1String(kind->table))
+              << QStringLiteral("%1_%2").arg(QLatin1String(kind->table),
+                                             QLatin1String(kind->dayColumn));
+    }
+    return names;
+}
+
+// Copies the rows of one table, the columns both sides know, every value with its own type.
+void copyRows(const Backup& backup, sqlite3* store, const QString& table) {
+    const QStringList present = backup.columns(table);
+    QStringList columns;
+    for (const QString& column : tableColumns(table))
+        if (present.contains(column, Qt::CaseInsensitive))
+            columns << quotedName(column);
+    if (columns.isEmpty())
+        return; // an older backup without this table
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString list = columns.join(QLatin1Char(','));
+    Statement read(backup.handle(),
+                   QStringLiteral("select %1 from %2").arg(list, quotedName(table)));
+    Statement write(store, QStringLiteral("insert into %1(%2) values(%3)")
+                               .arg(quotedName(table), list, marks.join(QLatin1Char(','))));
+    while (read.step()) {
+        for (int c = 0; c < int(columns.size()); ++c)
+            sqlite3_bind_value(write.get(), c + 1, sqlite3_column_value(read.get(), c));
+        write.step();
+        sqlite3_reset(write.get());
+    }
+}
+
+// The counter rows as whole numbers; a row missing or holding anything else is absent.
+std::map<int, qint64> counters(sqlite3* db) {
+    std::map<int, qint64> found;
+    Statement statement(db, QStringLiteral("select itype, num from tnum where typeof(num)="
+                                           "'integer'"));
+    while (statement.step())
+        found[sqlite3_column_int(statement.get(), 0)] = sqlite3_column_int64(statement.get(), 1);
+    return found;
+}
+
+qint64 largestNumber(sqlite3* db, const ReceiptKind& kind) {
+    Statement statement(db, QStringLiteral("select coalesce(max(cast(num as integer)),0) from %1")
+                                .arg(QLatin1String(kind.table)));
+    return statement.step() ? sqlite3_column_int64(statement.get(), 0) : 0;
+}
+
+// The whole restore in the store's open transaction; throws on any failure.
+QStringList copyBackup(const Backup& backup, sqlite3* store) {
+    const std::map<int, qint64> before = counters(store);
+    for (const QString& table : restoredTables())
+        exec(store, QStringLiteral("delete from %1").arg(table));
+    for (const QString& table : restoredTables())
+        copyRows(backup, store, table);
+    const std::map<int, qint64> restored = counters(store);
+    QStringList repaired;
+    for (const ReceiptKind* kind : receiptKinds()) {
+        const auto kept = restored.find(kind->itype);
+        if (kept == restored.end())
+            repaired << QString::fromUtf8(kind->name);
+        const auto old = before.find(kind->itype);
+        const qint64 counter =
+            std::max({kept == restored.end() ? 0 : kept->second,
+                      old == before.end() ? 0 : old->second, largestNumber(store, *kind)});
+        exec(store, QStringLiteral("insert or replace into tnum(itype,num) values(%1,%2)")
+                        .arg(kind->itype)
+                        .arg(counter));
+    }
+    return repaired;
+}
+
+} // namespace
+
+bool restoreInProgress(const StoreLocation& location) {
+    return location.kind == StoreLocation::Kind::SqliteFile &&
+           QFileInfo::exists(restoringMark(location));
+}
+
+QStringList leftOutOfBackup(const QString& path) {
+    QStringList leftOut;
+    try {
+        const Backup backup(path);
+        const QStringList tables = restoredTables();
+        const QSet<QString> indexes = ownIndexes();
+        Statement objects(backup.handle(),
+                          QStringLiteral("select type, name, tbl_name from sqlite_master where "
+                                         "name not like 'sqlite_%' order by type, name"));
+        while (objects.step()) {
+            const QString type = objects.text(0), name = objects.text(1);
+            if (type == QLatin1String("table") && !tables.contains(name))
+                leftOut << QStringLiteral("表 %1").arg(name);
+            else if (type == QLatin1String("view"))
+                leftOut << QStringLiteral("视图 %1").arg(name);
+            else if (type == QLatin1String("trigger"))
+                leftOut << QStringLiteral("触发器 %1").arg(name);
+            else if (type == QLatin1String("index") && !indexes.contains(name))
+                leftOut << QStringLiteral("索引 %1").arg(name);
+        }
+        for (const QString& table : tables) {
+            const QStringList known = tableColumns(table);
+            for (const QString& column : backup.columns(table))
+                if (!known.contains(column, Qt::CaseInsensitive))
+                    leftOut << QStringLiteral("表 %1 的列 %2").arg(table, column);
+        }
+    } catch (const StoreError&) {
+        // A file that cannot be read is named by the inspection before this is asked.
+    }
+    return leftOut;
+}
+
+RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path) {
+    RestoreOutcome outcome;
+    if (connection.dialect() == Dialect::Postgres) {
+        outcome.error = QStringLiteral("数据库服务器上的数据请用服务器自己的工具恢复");
+        return outcome;
+    }
+    if (!connection.open()) {
+        outcome.error = connection.lastError();
+        return outcome;
+    }
+    sqlite3* store = sqliteHandle(connection.database());
+    if (!store) {
+        outcome.error =
+            QStringLiteral("通过数据源连接的数据库不能在程序中恢复，请在数据库所在的电脑上恢复");
+        return outcome;
+    }
+    connection.finishPendingReads();
+    // Marked while it runs, so another desk whose save waits in vain is told why.
+    QFile mark(restoringMark(connection.location()));
+    mark.open(QIODevice::WriteOnly);
+    mark.close();
+    struct Unmark {
+        QFile& file;
+        ~Unmark() { file.remove(); }
+    } unmark{mark};
+    try {
+        const Backup backup(path);
+        exec(store, QStringLiteral("begin immediate"));
+        try {
+            outcome.repairedCounters = copyBackup(backup, store);
+            exec(store, QStringLiteral("commit"));
+        } catch (const StoreError&) {
+            sqlite3_exec(store, "rollback", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const StoreError& failure) {
+        outcome.error =
+            QStringLiteral("恢复没有完成，数据没有改动：%1").arg(QString::fromUtf8(failure.what()));
+    }
+    return outcome;
+}
+
+} // namespace store
