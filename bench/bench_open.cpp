@@ -3,11 +3,15 @@
 //     SQLite driver opening the same file and reading its version alone;
 //  2. opening a store laid out before versions without indexes, voids or reprints (the oldest
 //     stores clinics hold), of N outpatient and N inpatient receipts: the migration to the
-//     latest version, beside the floor: SQLite creating the same indexes and tables directly.
+//     latest version, beside the floor: SQLite creating the same indexes and tables directly;
+//  3. restoring that store, as a backup, into a store of N receipts of each kind: the rows
+//     copied table by table in one transaction, beside the floor: SQLite's own copy of the same
+//     rows (an attached file, "insert … select" per table, in one transaction).
 // Memory: the process's peak resident size after each part.
 //
 //   build/bench/bench_open [receipts-of-each-kind]
 #include "store/receiptconnection.h"
+#include "store/restore.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
@@ -147,5 +151,40 @@ int main(int argc, char* argv[]) {
                 "laying out the same) %.0f ms, ratio %.2f; peak %.1f MB\n",
                 receipts, receipts, migration, floorMs, migration / floorMs, peakMb());
     std::printf("then an open of it: %.3f ms\n", programOpen(old));
+
+    // 3. That store restored as a backup over a copy of itself (as full as a clinic's).
+    const QString target = dir.filePath("target.db"), floorTarget = dir.filePath("floor.db");
+    QFile::copy(old, target);
+    QFile::copy(old, floorTarget);
+    double restoreMs = 0;
+    {
+        store::ReceiptConnection connection(store::StoreLocation::sqliteFile(target));
+        connection.open();
+        QElapsedTimer timer;
+        timer.start();
+        const store::RestoreOutcome outcome = store::restoreStore(connection, old);
+        restoreMs = double(timer.nsecsElapsed()) / 1e6;
+        if (!outcome.error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
+            return 1;
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(floorTarget).constData(), &db);
+    exec(db, ("attach database '" + QFile::encodeName(old) + "' as backup").constData());
+    exec(db, "begin immediate");
+    for (const char* table : {"tmz", "tzy", "tnum", "tvoid", "treprint"}) {
+        exec(db, (QByteArray("delete from main.") + table).constData());
+        exec(db, (QByteArray("insert into main.") + table + " select * from backup." + table)
+                     .constData());
+    }
+    exec(db, "commit");
+    sqlite3_close(db);
+    const double floorRestore = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("restore of %d + %d receipts over as many: %.0f ms, floor (SQLite copying the "
+                "same rows) %.0f ms, ratio %.2f; peak %.1f MB\n",
+                receipts, receipts, restoreMs, floorRestore, restoreMs / floorRestore, peakMb());
     return 0;
 }

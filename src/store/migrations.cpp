@@ -24,22 +24,30 @@ QString kindTable(const ReceiptKind& kind, Dialect dialect) {
         .arg(QLatin1String(kind.table), columns.join(QLatin1Char(',')));
 }
 
+} // namespace
+
+QStringList kindIndexes(const ReceiptKind& kind) {
+    const QString table = QLatin1String(kind.table);
+    return {QStringLiteral("create index if not exists %1_number on %1(cast(num as integer))")
+                .arg(table),
+            QStringLiteral("create index if not exists %1_%2 on %1(%2)")
+                .arg(table, QLatin1String(kind.dayColumn))};
+}
+
+namespace {
+
 // What a kind's table needs: the table, its counter row, the indexes of its numbers and its
 // days. A counter row that is missing starts at the largest number its table holds (0 in a
 // new store), so no number is handed out twice. Each statement may meet what it lays out
 // already (a version-0 store has some or all of it).
 QStringList kindLayout(const ReceiptKind& kind, Dialect dialect) {
-    const QString table = QLatin1String(kind.table);
-    return {kindTable(kind, dialect),
-            QStringLiteral("insert into tnum(itype,num) select %1,(select "
-                           "coalesce(max(cast(num as integer)),0) from %2) where not "
-                           "exists(select 1 from tnum where itype=%1)")
-                .arg(kind.itype)
-                .arg(table),
-            QStringLiteral("create index if not exists %1_number on %1(cast(num as integer))")
-                .arg(table),
-            QStringLiteral("create index if not exists %1_%2 on %1(%2)")
-                .arg(table, QLatin1String(kind.dayColumn))};
+    return QStringList{kindTable(kind, dialect),
+                       QStringLiteral("insert into tnum(itype,num) select %1,(select "
+                                      "coalesce(max(cast(num as integer)),0) from %2) where not "
+                                      "exists(select 1 from tnum where itype=%1)")
+                           .arg(kind.itype)
+                           .arg(QLatin1String(kind.table))} +
+           kindIndexes(kind);
 }
 
 // The layouts of the kinds a version introduces, in the store's dialect.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <map>
 #include <sqlite3.h>
@@ -111,18 +112,14 @@ QStringList restoredTables() {
                   << QStringLiteral("treprint");
 }
 
-// The indexes the program makes on its tables, by name.
-QSet<QString> ownIndexes() {
-    QSet<QString> names;
-    for (const ReceiptKind* kind : receiptKinds()) {
-        names << QStringLiteral("%1_number").arg(QLatin1String(kind->table))
-              << QStringLiteral("%1_%2").arg(QLatin1String(kind->table),
-                                             QLatin1String(kind->dayColumn));
-    }
-    return names;
+// The names of the indexes the program makes on a kind's table.
+QStringList ownIndexes(const ReceiptKind& kind) {
+    return {QStringLiteral("%1_number").arg(QLatin1String(kind.table)),
+            QStringLiteral("%1_%2").arg(QLatin1String(kind.table), QLatin1String(kind.dayColumn))};
 }
 
-// Copies the rows of one table, the columns both sides know, every value with its own type.
+// Copies the rows of one table from the attached backup, the columns both sides know, every
+// value with its own type, in one statement.
 void copyRows(const Backup& backup, sqlite3* store, const QString& table) {
     const QStringList present = backup.columns(table);
     QStringList columns;
@@ -131,20 +128,9 @@ void copyRows(const Backup& backup, sqlite3* store, const QString& table) {
             columns << quotedName(column);
     if (columns.isEmpty())
         return; // an older backup without this table
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     const QString list = columns.join(QLatin1Char(','));
-    Statement read(backup.handle(),
-                   QStringLiteral("select %1 from %2").arg(list, quotedName(table)));
-    Statement write(store, QStringLiteral("insert into %1(%2) values(%3)")
-                               .arg(quotedName(table), list, marks.join(QLatin1Char(','))));
-    while (read.step()) {
-        for (int c = 0; c < int(columns.size()); ++c)
-            sqlite3_bind_value(write.get(), c + 1, sqlite3_column_value(read.get(), c));
-        write.step();
-        sqlite3_reset(write.get());
-    }
+    exec(store, QStringLiteral("insert into main.%1(%2) select %2 from backup.%1")
+                    .arg(quotedName(table), list));
 }
 
 // The counter rows as whole numbers; a row missing or holding anything else is absent.
@@ -168,8 +154,15 @@ QStringList copyBackup(const Backup& backup, sqlite3* store) {
     const std::map<int, qint64> before = counters(store);
     for (const QString& table : restoredTables())
         exec(store, QStringLiteral("delete from %1").arg(table));
+    // The indexes are built once over the copied rows, a sort instead of a million inserts.
+    for (const ReceiptKind* kind : receiptKinds())
+        for (const QString& index : ownIndexes(*kind))
+            exec(store, QStringLiteral("drop index if exists %1").arg(index));
     for (const QString& table : restoredTables())
         copyRows(backup, store, table);
+    for (const ReceiptKind* kind : receiptKinds())
+        for (const QString& index : kindIndexes(*kind))
+            exec(store, index);
     const std::map<int, qint64> restored = counters(store);
     QStringList repaired;
     for (const ReceiptKind* kind : receiptKinds()) {
@@ -199,7 +192,10 @@ QStringList leftOutOfBackup(const QString& path) {
     try {
         const Backup backup(path);
         const QStringList tables = restoredTables();
-        const QSet<QString> indexes = ownIndexes();
+        QSet<QString> indexes;
+        for (const ReceiptKind* kind : receiptKinds())
+            for (const QString& index : ownIndexes(*kind))
+                indexes << index;
         Statement objects(backup.handle(),
                           QStringLiteral("select type, name, tbl_name from sqlite_master where "
                                          "name not like 'sqlite_%' order by type, name"));
@@ -253,6 +249,16 @@ RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path) 
     } unmark{mark};
     try {
         const Backup backup(path);
+        // Attached read-only: its rows are read inside the store's own transaction.
+        Statement attach(store, QStringLiteral("attach database ? as backup"));
+        const QByteArray uri =
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?mode=ro";
+        sqlite3_bind_text(attach.get(), 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+        attach.step();
+        struct Detach {
+            sqlite3* db;
+            ~Detach() { sqlite3_exec(db, "detach database backup", nullptr, nullptr, nullptr); }
+        } detach{store};
         exec(store, QStringLiteral("begin immediate"));
         try {
             outcome.repairedCounters = copyBackup(backup, store);

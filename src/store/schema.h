@@ -9,6 +9,8 @@
 
 namespace store {
 
+struct ReceiptKind;
+
 // The receipt store's layout carries a version: "pragma user_version" on SQLite, the one row
 // of tschema on a server. A store is brought to the version this program knows by its
 // migrations, in order, each in one transaction with its version bump, before anything reads
@@ -56,6 +58,10 @@ QString schemaProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite)
 // The same for the tables a store had before it carried a version (the receipt tables and the
 // counters): what a version-0 store must hold to be migrated.
 QString unversionedProblem(const QSqlDatabase& db, Dialect dialect = Dialect::Sqlite);
+
+// The indexes of a kind's table (its numbers as numbers, its days), as SQLite statements that
+// may meet them made already.
+QStringList kindIndexes(const ReceiptKind& kind);
 
 // The columns of a table of the latest layout (a kind's table, tnum, tvoid, treprint), in
 // order; empty for any other name.
