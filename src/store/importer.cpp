@@ -169,9 +169,14 @@ QString quotedList(const QStringList& names) {
     return quoted.join(QLatin1Char(','));
 }
 
-// Copies the known columns of a table, never a name the file itself brings.
+// Copies the known columns of a table that the file has, never a name the file itself brings.
 qint64 copyTable(Source& source, const QSqlDatabase& db, const char* table) {
-    const QString list = quotedList(tableColumns(QLatin1String(table)));
+    const QStringList present = source.columns(table);
+    QStringList columns;
+    for (const QString& column : tableColumns(QLatin1String(table)))
+        if (present.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    const QString list = quotedList(columns);
     PGconn* connection = serverHandle(db);
     const QByteArray start = QStringLiteral("copy %1(%2) from stdin")
                                  .arg(quotedName(QLatin1String(table)), list)
@@ -267,7 +272,7 @@ QString sourceRefusal(Source& source, const QString& name) {
             if (!known.contains(column, Qt::CaseInsensitive))
                 return QStringLiteral("%1 不能导入：表 %2 有程序不认识的列 %3")
                     .arg(name, QLatin1String(table), column);
-        for (const QString& column : known)
+        for (const QString& column : firstColumns(QLatin1String(table)))
             if (!present.contains(column, Qt::CaseInsensitive))
                 return QStringLiteral("%1 不能导入：表 %2 缺少列 %3")
                     .arg(name, QLatin1String(table), column);

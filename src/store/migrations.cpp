@@ -90,11 +90,27 @@ QStringList firstLayout(Dialect dialect) {
     return statements;
 }
 
+// Version 2: every receipt and every void carries the token its desk drew for it, so a desk
+// whose commit answer was lost finds out whether it was stored instead of guessing.
+QStringList tokens(Dialect dialect) {
+    QStringList statements;
+    for (const ReceiptKind* kind : receiptKinds())
+        statements << QStringLiteral("alter table %1 add column token text").arg(kind->table)
+                   << QStringLiteral("create unique index if not exists %1_token on %1(token)")
+                          .arg(kind->table);
+    statements << QStringLiteral("alter table tvoid add column token text")
+               << QStringLiteral("create unique index if not exists tvoid_token on tvoid(token)");
+    for (QString& statement : statements)
+        statement = translateStatement(statement, dialect);
+    return statements;
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
 constexpr Migration steps[] = {
     {1, "receipt tables, counters, number and day indexes, voids and reprints", firstLayout},
+    {2, "a token in every receipt and void", tokens},
 };
 
 } // namespace

@@ -141,10 +141,45 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
     const QString name = QStringLiteral("数据库服务器 %1").arg(address.shown);
     if (!db.open()) {
         m_lastError = QStringLiteral("无法连接%1：%2").arg(name, db.lastError().text().trimmed());
+        setLost(true);
         return false;
     }
     prepareServerSession(db);
     return useStore(db, name);
+}
+
+void ReceiptConnection::setLost(bool lost) {
+    if (m_lost == lost)
+        return;
+    m_lost = lost;
+    if (m_lostHandler)
+        m_lostHandler(lost);
+}
+
+bool ReceiptConnection::checkReachable() {
+    if (dialect() != Dialect::Postgres)
+        return true;
+    QSqlDatabase db = database();
+    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1")))
+        return true;
+    close();
+    // One new connection at once: a server that came back takes the next statement.
+    if (open() && QSqlQuery(database()).exec(QStringLiteral("select 1"))) {
+        setLost(false);
+        return true;
+    }
+    close();
+    setLost(true);
+    return false;
+}
+
+void ReceiptConnection::noteSuccess() {
+    setLost(false);
+}
+
+bool ReceiptConnection::reconnect() {
+    close();
+    return open();
 }
 
 Dialect ReceiptConnection::dialect() const {

@@ -35,6 +35,22 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // A server store whose connection broke: after a statement failed, the server does not
+    // answer. The connection is then closed, so the next statement connects anew; lost()
+    // holds until a statement succeeds again. Always false for an SQLite file.
+    bool lost() const { return m_lost; }
+    // Told each time lost() changes.
+    void setLostHandler(std::function<void(bool lost)> handler) {
+        m_lostHandler = std::move(handler);
+    }
+    // After a failed statement: whether the server still answers; marks the connection lost
+    // (and closes it) when it does not. True for an SQLite file.
+    bool checkReachable();
+    // After a statement that succeeded.
+    void noteSuccess();
+    // Closes the connection and opens it again through the same address.
+    bool reconnect();
+
     // Called each time an open has laid out a new store (a new workplace), after the store
     // is complete and before the statement that opened it runs.
     void setStoreCreatedHandler(std::function<void()> handler) {
@@ -52,6 +68,7 @@ public:
     void registerPendingRead(StoreQuery* query);
     void unregisterPendingRead(StoreQuery* query);
     void finishPendingReads();
+    void setLost(bool lost);
 
     // How long an SQLite statement waits for another program's lock before it fails.
     static constexpr int busyTimeoutMs = 5000;
@@ -67,6 +84,8 @@ private:
     QString m_connectionName;
     QString m_lastError;
     std::function<void()> m_storeCreated;
+    std::function<void(bool)> m_lostHandler;
+    bool m_lost = false;
     std::vector<StoreQuery*> m_pendingReads;
 };
 

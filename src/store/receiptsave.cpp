@@ -8,6 +8,7 @@
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,25 +75,82 @@ QString insertStatement(const ReceiptRow& row) {
         .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+namespace {
+
+// 128 random bits as 32 hexadecimal digits.
+QString newToken() {
+    QRandomGenerator* random = QRandomGenerator::system();
+    return QStringLiteral("%1%2")
+        .arg(random->generate64(), 16, 16, QLatin1Char('0'))
+        .arg(random->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+// Whether a row with the token is stored, asked on a new connection to a server; nothing when
+// it cannot be asked.
+std::optional<bool> tokenStored(ReceiptConnection& connection, const QString& table,
+                                const QString& token) {
+    if (connection.dialect() == Dialect::Postgres && !connection.reconnect())
+        return std::nullopt;
+    try {
+        QSqlQuery query =
+            runBound(connection, QStringLiteral("select count(*) from %1 where token=?").arg(table),
+                     {token});
+        return query.next() && query.value(0).toLongLong() > 0;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
                         const QString& numberText, bool proposed) {
     SaveOutcome failed;
-    if (!connection.open()) {
-        failed.error = connection.lastError();
-        return failed;
-    }
-    Transaction transaction(connection);
-    try {
-        transaction.begin();
-        SaveOutcome outcome = store(connection, row, number, numberText, proposed);
-        if (outcome.result == SaveOutcome::Stored)
+    const QString token = newToken();
+    row.columns << QStringLiteral("token");
+    row.values << token;
+    // A server that dropped the connection since the last statement is reached anew once:
+    // nothing of this receipt was committed before its commit was sent.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!connection.open()) {
+            failed.error = connection.lastError();
+            failed.unreachable = connection.lost();
+            return failed;
+        }
+        Transaction transaction(connection);
+        SaveOutcome outcome;
+        try {
+            transaction.begin();
+            outcome = store(connection, row, number, numberText, proposed);
+            if (outcome.result != SaveOutcome::Stored)
+                return outcome;
+        } catch (const StoreError& error) {
+            failed.error = QString::fromUtf8(error.what());
+            failed.restoring = restoreInProgress(connection.location());
+            if (attempt == 0 && !connection.checkReachable())
+                continue;
+            failed.unreachable = connection.lost();
+            return failed;
+        }
+        try {
             transaction.commit();
-        return outcome;
-    } catch (const StoreError& error) {
-        failed.error = QString::fromUtf8(error.what());
-        failed.restoring = restoreInProgress(connection.location());
-        return failed;
+            connection.noteSuccess();
+            return outcome;
+        } catch (const StoreError& error) {
+            // The commit was sent; whether it took effect is asked, never guessed: the
+            // receipt's token is looked up on a new connection.
+            const std::optional<bool> stored = tokenStored(connection, row.table, token);
+            if (stored && *stored) {
+                connection.noteSuccess();
+                return outcome;
+            }
+            failed.error = QString::fromUtf8(error.what());
+            failed.unknown = !stored;
+            failed.unreachable = !stored;
+            return failed;
+        }
     }
+    return failed;
 }
 
 } // namespace store

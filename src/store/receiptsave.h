@@ -30,20 +30,26 @@ struct SaveOutcome {
         Failed,      // the store refused; nothing was stored
     };
     Result result = Failed;
-    qint64 number = 0;       // the number the row was stored under (or found taken)
-    QString numberText;      // as stored: the typed text, or the padded new number
-    bool renumbered = false; // the proposed number had been stored by another desk
-    bool restoring = false;  // Failed while another desk restores the store
-    QString error;           // Failed: the store's own text
+    qint64 number = 0;        // the number the row was stored under (or found taken)
+    QString numberText;       // as stored: the typed text, or the padded new number
+    bool renumbered = false;  // the proposed number had been stored by another desk
+    bool restoring = false;   // Failed while another desk restores the store
+    bool unreachable = false; // Failed: the server cannot be reached
+    bool unknown = false;     // Failed: the commit was sent, its answer lost, and the server
+                              // could not be asked since: the receipt may be stored
+    QString error;            // Failed: the store's own text
 };
 
 // Stores one receipt and moves its kind's counter in one transaction (on SQLite "begin
 // immediate", so two desks take turns): after a crash at any instant either both are stored
-// or neither. `number` is the receipt number the page holds and `numberText` its text;
-// `proposed` says it is still the number the program proposed. Numbers compare as numbers
-// within the kind's table. A proposed number another desk has stored meanwhile is replaced
-// by the next free one (above both the counter and every stored number); a typed number that
-// is already stored stores nothing. The counter becomes the larger of itself and the number.
+// or neither. The row carries a token drawn at random (128 bits); when the answer to the
+// commit is lost, the desk connects anew and looks the token up: found, the receipt is stored;
+// not found, it is not. A connection the server dropped before is made anew once. `number` is the
+// receipt number the page holds and `numberText` its text; `proposed` says it is still the number
+// the program proposed. Numbers compare as numbers within the kind's table. A proposed number
+// another desk has stored meanwhile is replaced by the next free one (above both the counter and
+// every stored number); a typed number that is already stored stores nothing. The counter becomes
+// the larger of itself and the number.
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
                         const QString& numberText, bool proposed);
 

@@ -192,10 +192,12 @@ QStringList leftOutOfBackup(const QString& path) {
     try {
         const Backup backup(path);
         const QStringList tables = restoredTables();
-        QSet<QString> indexes;
-        for (const ReceiptKind* kind : receiptKinds())
+        QSet<QString> indexes{QStringLiteral("tvoid_token")};
+        for (const ReceiptKind* kind : receiptKinds()) {
             for (const QString& index : ownIndexes(*kind))
                 indexes << index;
+            indexes << QStringLiteral("%1_token").arg(QLatin1String(kind->table));
+        }
         Statement objects(backup.handle(),
                           QStringLiteral("select type, name, tbl_name from sqlite_master where "
                                          "name not like 'sqlite_%' order by type, name"));

@@ -12,10 +12,17 @@ StatementResult runSql(StoreQuery& query, ReceiptConnection& connection, const Q
             query.attach(&connection);
         query.close();
         query.setText(statement);
-        return execute ? query.execute() : query.open();
+        const StatementResult result = execute ? query.execute() : query.open();
+        connection.noteSuccess();
+        return result;
     } catch (...) {
         // Every failure of the data-access layer or the runtime ends here; the caller reports
-        // it in its own words.
+        // it in its own words. A server that stopped answering is noted (the connection is
+        // then made anew by the next statement).
+        try {
+            connection.checkReachable();
+        } catch (...) {
+        }
         return StatementFailed;
     }
 }

@@ -33,10 +33,12 @@ QList<TableLayout> unversionedTables() {
 QList<TableLayout> latestTables() {
     QList<TableLayout> tables;
     for (const ReceiptKind* kind : receiptKinds())
-        tables.append({QLatin1String(kind->table),
-                       QStringList{QStringLiteral("id")} + kind->storedColumns()});
+        tables.append({QLatin1String(kind->table), QStringList{QStringLiteral("id")} +
+                                                       kind->storedColumns() +
+                                                       QStringList{QStringLiteral("token")}});
     tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
-    tables.append({QStringLiteral("tvoid"), {"id", "itype", "receipt", "num", "reason", "voided"}});
+    tables.append(
+        {QStringLiteral("tvoid"), {"id", "itype", "receipt", "num", "reason", "voided", "token"}});
     tables.append({QStringLiteral("treprint"), {"id", "itype", "receipt", "num", "printed"}});
     return tables;
 }
@@ -169,6 +171,15 @@ QString newerStoreMessage(const QString& name, int version) {
     return QStringLiteral("收据数据库 %1 由更新版本的程序创建（版本 %2），请升级本程序后再使用")
         .arg(name)
         .arg(version);
+}
+
+QStringList firstColumns(const QString& table) {
+    // The columns later versions added.
+    const QStringList added{QStringLiteral("token")};
+    QStringList columns = tableColumns(table);
+    for (const QString& column : added)
+        columns.removeAll(column);
+    return columns;
 }
 
 QStringList tableColumns(const QString& table) {

@@ -67,6 +67,9 @@ QStringList kindIndexes(const ReceiptKind& kind);
 // order; empty for any other name.
 QStringList tableColumns(const QString& table);
 
+// The columns a table has had since the first version: what a store of any version holds.
+QStringList firstColumns(const QString& table);
+
 // The version an open store carries; -1 with the reason in *error when it cannot be read.
 int storeVersion(const QSqlDatabase& db, Dialect dialect, QString* error);
 

@@ -387,7 +387,11 @@ void TestReprintVoid::olderStoreIsUpgradedInPlace() {
         app::TfrmMain window(store::StoreLocation::sqliteFile(path));
         QVERIFY(answerer.seen().isEmpty());
     }
-    QCOMPARE(rawRows(path, "select * from tmz"), before);
+    // The row as it was; the token column added beside it is empty.
+    QList<QVariantList> after = rawRows(path, "select * from tmz");
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.first().takeLast().toString(), QString());
+    QCOMPARE(after, before);
     QCOMPARE(rawScalar(path, "select count(*) from sqlite_master where name in "
                              "('tvoid','treprint')")
                  .toInt(),

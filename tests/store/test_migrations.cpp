@@ -99,13 +99,17 @@ QStringList contents(StoreRoute& place, bool bare) {
     if (!bare)
         tables << "tvoid"
                << "treprint";
-    for (const QString& table : tables)
-        for (const QVariantList& row : place.rows("select * from " + table + " order by id")) {
+    for (const QString& table : tables) {
+        // The columns the store had: a migration adds its own beside them.
+        const QString columns = store::firstColumns(table).join(',');
+        for (const QVariantList& row :
+             place.rows("select " + columns + " from " + table + " order by id")) {
             QStringList values;
             for (const QVariant& value : row)
                 values << value.toString();
             seen << table + ": " + values.join('|');
         }
+    }
     seen << "sum " + place.scalar("select sum(hj) from tmz").toString() + " " +
                 place.scalar("select sum(ytk) from tzy").toString();
     return seen;

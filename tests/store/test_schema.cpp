@@ -52,13 +52,14 @@ void TestSchema::newStoreHasTablesAndCounters() {
     QVERIFY(con.open());
     QVERIFY(QFile::exists(path));
 
-    QCOMPARE(columnsOf(con, "tmz"), QStringList({"id", "num", "name", "operdate", "zyf", "xyf",
-                                                 "tszxf", "hyzjf", "czzsf", "ssf", "qtf", "hj"}));
-    QCOMPARE(
-        columnsOf(con, "tzy"),
-        QStringList({"id",  "num",   "zyh", "name", "dw",  "zyrq", "cyrq", "zyts", "cwf", "xyf",
-                     "zcy", "zcaoy", "jcf", "zlf",  "fsf", "ssf",  "hyf",  "sxf",  "syf", "zhenlf",
-                     "hlf", "qtzl",  "hj",  "ysk",  "yjk", "ytk",  "zffs", "jsrq", "jsy"}));
+    QCOMPARE(columnsOf(con, "tmz"),
+             QStringList({"id", "num", "name", "operdate", "zyf", "xyf", "tszxf", "hyzjf", "czzsf",
+                          "ssf", "qtf", "hj", "token"}));
+    QCOMPARE(columnsOf(con, "tzy"),
+             QStringList({"id",  "num", "zyh",  "name",   "dw",  "zyrq", "cyrq", "zyts",
+                          "cwf", "xyf", "zcy",  "zcaoy",  "jcf", "zlf",  "fsf",  "ssf",
+                          "hyf", "sxf", "syf",  "zhenlf", "hlf", "qtzl", "hj",   "ysk",
+                          "yjk", "ytk", "zffs", "jsrq",   "jsy", "token"}));
     QCOMPARE(columnsOf(con, "tnum"), QStringList({"itype", "num"}));
 
     StoreQuery query(QStringLiteral("q"), &con);
