@@ -64,7 +64,9 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, store::Clock& cloc
     openStore();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    m_desk->connection().setLostHandler({});
+}
 
 QList<receipts::ReceiptPage*> TfrmMain::receiptPages() {
     QList<receipts::ReceiptPage*> pages;
@@ -148,6 +150,17 @@ void TfrmMain::buildStatusBar() {
     fixedPanel->setFixedWidth(300);
     fixedPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     s1->addWidget(fixedPanel);
+
+    // Shown while the connection to a server store is broken.
+    m_connectionPanel = new QLabel(QStringLiteral("服务器连接中断"), s1);
+    m_connectionPanel->setObjectName(QStringLiteral("s1Connection"));
+    QPalette alarm = m_connectionPanel->palette();
+    alarm.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    m_connectionPanel->setPalette(alarm);
+    m_connectionPanel->setFont(widgets::uiFont(11, true));
+    m_connectionPanel->setVisible(m_desk->connection().lost());
+    s1->addWidget(m_connectionPanel);
+    m_desk->connection().setLostHandler([this](bool lost) { m_connectionPanel->setVisible(lost); });
 
     m_clockPanel = new QLabel(s1);
     m_clockPanel->setObjectName(QStringLiteral("s1Panel2"));

@@ -78,6 +78,7 @@ private:
     QList<widgets::LazyPage*> m_receiptPages;
     QList<widgets::LazyPage*> m_searchPages;
     QLabel* m_clockPanel = nullptr;
+    QLabel* m_connectionPanel = nullptr;
     QTimer* m_tmr1 = nullptr;
 
     bool m_formShown = false;

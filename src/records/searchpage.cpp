@@ -9,6 +9,7 @@
 #include "records/searchstatement.h"
 #include "store/clock.h"
 #include "store/literals.h"
+#include "store/receiptconnection.h"
 #include "store/receiptlog.h"
 #include "store/runsql.h"
 #include "store/storedvalues.h"
@@ -189,10 +190,14 @@ void SearchPage::search() {
         }
     }
     // The companion first: while it is pending it holds the store's moment for the search.
-    // A search ignores its result: a failure leaves the grid empty and says nothing.
-    store::runSql(*m_keys, m_desk.connection(),
-                  receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
-    store::runSql(*m_results, m_desk.connection(), statement(), false);
+    // A failed search leaves the grid empty; only a server that cannot be reached is told.
+    const store::StatementResult keys =
+        store::runSql(*m_keys, m_desk.connection(),
+                      receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
+    const store::StatementResult rows =
+        store::runSql(*m_results, m_desk.connection(), statement(), false);
+    if ((keys < 0 || rows < 0) && m_desk.connection().lost())
+        widgets::showMessage(QStringLiteral("无法查询：服务器连接中断"));
     m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
     retally();
 }

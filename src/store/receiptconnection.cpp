@@ -156,21 +156,21 @@ void ReceiptConnection::setLost(bool lost) {
         m_lostHandler(lost);
 }
 
-bool ReceiptConnection::checkReachable() {
+ReceiptConnection::Reach ReceiptConnection::checkReachable() {
     if (dialect() != Dialect::Postgres)
-        return true;
+        return Reach::Fine;
     QSqlDatabase db = database();
     if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1")))
-        return true;
+        return Reach::Fine;
     close();
     // One new connection at once: a server that came back takes the next statement.
     if (open() && QSqlQuery(database()).exec(QStringLiteral("select 1"))) {
         setLost(false);
-        return true;
+        return Reach::Reconnected;
     }
     close();
     setLost(true);
-    return false;
+    return Reach::Lost;
 }
 
 void ReceiptConnection::noteSuccess() {

@@ -43,9 +43,11 @@ public:
     void setLostHandler(std::function<void(bool lost)> handler) {
         m_lostHandler = std::move(handler);
     }
-    // After a failed statement: whether the server still answers; marks the connection lost
-    // (and closes it) when it does not. True for an SQLite file.
-    bool checkReachable();
+    // After a failed statement, on a server: whether its connection still answers (Fine),
+    // broke and was made anew (Reconnected), or cannot be made (Lost: lost() holds and the
+    // connection is closed). Always Fine for an SQLite file.
+    enum class Reach { Fine, Reconnected, Lost };
+    Reach checkReachable();
     // After a statement that succeeded.
     void noteSuccess();
     // Closes the connection and opens it again through the same address.

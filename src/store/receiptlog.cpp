@@ -2,6 +2,7 @@
 
 #include "amounts/money.h"
 #include "store/boundstatement.h"
+#include "store/committoken.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -85,11 +86,20 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             outcome.result = VoidOutcome::AlreadyVoid;
             return outcome;
         }
-        runBound(
-            db,
-            QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) values(?,?,?,?,?)"),
-            {kind, id, number, reason, recordedMoment(when)});
-        transaction.commit();
+        const QString token = newToken();
+        runBound(db,
+                 QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token) "
+                                "values(?,?,?,?,?,?)"),
+                 {kind, id, number, reason, recordedMoment(when), token});
+        try {
+            transaction.commit();
+        } catch (const StoreError&) {
+            // The commit's answer lost: the void's token says whether it took effect.
+            const std::optional<bool> stored =
+                tokenStored(connection, QStringLiteral("tvoid"), token);
+            if (!stored || !*stored)
+                throw;
+        }
         outcome.result = VoidOutcome::Voided;
     } catch (const StoreError& failure) {
         outcome.result = VoidOutcome::Failed;

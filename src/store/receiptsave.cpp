@@ -1,6 +1,7 @@
 #include "store/receiptsave.h"
 
 #include "store/boundstatement.h"
+#include "store/committoken.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
@@ -8,7 +9,6 @@
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -75,34 +75,6 @@ QString insertStatement(const ReceiptRow& row) {
         .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-namespace {
-
-// 128 random bits as 32 hexadecimal digits.
-QString newToken() {
-    QRandomGenerator* random = QRandomGenerator::system();
-    return QStringLiteral("%1%2")
-        .arg(random->generate64(), 16, 16, QLatin1Char('0'))
-        .arg(random->generate64(), 16, 16, QLatin1Char('0'));
-}
-
-// Whether a row with the token is stored, asked on a new connection to a server; nothing when
-// it cannot be asked.
-std::optional<bool> tokenStored(ReceiptConnection& connection, const QString& table,
-                                const QString& token) {
-    if (connection.dialect() == Dialect::Postgres && !connection.reconnect())
-        return std::nullopt;
-    try {
-        QSqlQuery query =
-            runBound(connection, QStringLiteral("select count(*) from %1 where token=?").arg(table),
-                     {token});
-        return query.next() && query.value(0).toLongLong() > 0;
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
                         const QString& numberText, bool proposed) {
     SaveOutcome failed;
@@ -127,7 +99,8 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
         } catch (const StoreError& error) {
             failed.error = QString::fromUtf8(error.what());
             failed.restoring = restoreInProgress(connection.location());
-            if (attempt == 0 && !connection.checkReachable())
+            if (attempt == 0 &&
+                connection.checkReachable() == ReceiptConnection::Reach::Reconnected)
                 continue;
             failed.unreachable = connection.lost();
             return failed;

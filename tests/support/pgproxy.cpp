@@ -55,6 +55,12 @@ private:
         const QByteArray data = pair.client->readAll();
         if (!pair.server->waitForConnected(5000))
             return;
+        if (data.contains("COMMIT") && m_proxy.m_swallowCommit.exchange(false)) {
+            ++m_proxy.m_dropped;
+            pair.client->abort();
+            pair.server->abort();
+            return;
+        }
         if (data.contains("COMMIT") && m_proxy.m_dropCommit.exchange(false))
             pair.dropAnswer = true;
         pair.server->write(data);
@@ -66,6 +72,8 @@ private:
         if (pair.dropAnswer) {
             pair.dropAnswer = false;
             ++m_proxy.m_dropped;
+            if (m_proxy.m_refuseAfterDrop.exchange(false))
+                m_proxy.m_refusing = true;
             pair.client->abort();
             pair.server->abort();
             return;

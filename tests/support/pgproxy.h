@@ -27,6 +27,13 @@ public:
     void cutAll();
     // The next COMMIT reaches the server; its answer never reaches the desk.
     void dropNextCommitAnswer() { m_dropCommit = true; }
+    // As dropNextCommitAnswer, then refusing every connection, as a server that is gone.
+    void dropNextCommitAnswerAndRefuse() {
+        m_refuseAfterDrop = true;
+        m_dropCommit = true;
+    }
+    // The next COMMIT never reaches the server: the connection is dropped before it.
+    void dropNextCommit() { m_swallowCommit = true; }
     int commitsDropped() const { return m_dropped; }
 
 private:
@@ -36,5 +43,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_refusing{false};
     std::atomic<bool> m_dropCommit{false};
+    std::atomic<bool> m_refuseAfterDrop{false};
+    std::atomic<bool> m_swallowCommit{false};
     std::atomic<int> m_dropped{0};
 };
