@@ -8,12 +8,20 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
 
 namespace store {
 
 namespace {
+
+// The disk-full message for a store file, from the disk it is on.
+QString diskFullOf(const QString& path, const QString& error) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return diskFullMessage(path, error, disk.rootPath(),
+                           disk.isValid() ? disk.bytesAvailable() : -1);
+}
 
 QString uniqueConnectionName() {
     static std::atomic<int> counter{0};
@@ -33,6 +41,18 @@ QString driverFor(StoreLocation::Kind kind) {
 }
 
 } // namespace
+
+QString diskFullMessage(const QString& storeFile, const QString& error, const QString& diskRoot,
+                        qint64 bytesLeft) {
+    constexpr qint64 room = 1 << 20;
+    const bool full = error.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+                      (bytesLeft >= 0 && bytesLeft < room);
+    if (!full)
+        return {};
+    return QStringLiteral("磁盘已满，无法打开收据数据库 %1（磁盘 %2 剩余 %3 KB）")
+        .arg(QDir::toNativeSeparators(storeFile), QDir::toNativeSeparators(diskRoot))
+        .arg(std::max<qint64>(bytesLeft, 0) / 1024);
+}
 
 ReceiptConnection::ReceiptConnection(StoreLocation location)
     : m_location(std::move(location)), m_connectionName(uniqueConnectionName()) {
@@ -120,6 +140,8 @@ bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         m_lastError = QStringLiteral("%1 无法打开：%2").arg(name, db.lastError().text());
+        if (const QString full = diskFullOf(path, db.lastError().text()); !full.isEmpty())
+            m_lastError = full;
         return false;
     }
     return useStore(db, name);
@@ -208,6 +230,10 @@ bool ReceiptConnection::useStore(QSqlDatabase& db, const QString& name) {
     case MigrationOutcome::Failed:
         db.close();
         m_lastError = QStringLiteral("%1 无法建立：%2").arg(name, outcome.problem);
+        if (m_location.kind == StoreLocation::Kind::SqliteFile)
+            if (const QString full = diskFullOf(m_location.target, outcome.problem);
+                !full.isEmpty())
+                m_lastError = full;
         return false;
     }
     if (outcome.laidOut && m_storeCreated)

@@ -12,6 +12,13 @@ namespace store {
 
 class StoreQuery;
 
+// The message for a store file that cannot be opened or laid out because its disk is full
+// (SQLite says so, or less than a mebibyte is left there): it names the disk and the room
+// left, "磁盘已满，无法打开收据数据库 /home/x/receipts.db（磁盘 /home 剩余 0 KB）"; the empty
+// text when the failure is something else.
+QString diskFullMessage(const QString& storeFile, const QString& error, const QString& diskRoot,
+                        qint64 bytesLeft);
+
 // The one connection to the receipt store (con1). It can be opened again at any time, so the
 // program starts working as soon as the store becomes reachable.
 //

@@ -43,6 +43,8 @@ private slots:
     void twoCopiesLayOutOneMissingStore();
     void emptyFileIsLaidOut();
     void idsKeepIncreasingAfterDeletes();
+    void fullDiskIsNamed_data();
+    void fullDiskIsNamed();
 };
 
 void TestSchema::newStoreHasTablesAndCounters() {
@@ -172,6 +174,27 @@ void TestSchema::idsKeepIncreasingAfterDeletes() {
     QCOMPARE(runSql(query, con, "insert into tmz(num,name) values('3','c')", true), 1);
     QCOMPARE(runSql(query, con, "select id from tmz", false), 1);
     QCOMPARE(query.fieldText("id"), QStringLiteral("3"));
+}
+
+void TestSchema::fullDiskIsNamed_data() {
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<qint64>("bytesLeft"); // -1: the disk cannot be asked
+    QTest::addColumn<QString>("message");
+    const QString full =
+        "磁盘已满，无法打开收据数据库 /srv/clinic/receipts.db（磁盘 /srv 剩余 %1 KB）";
+    QTest::newRow("SQLite says so") << "database or disk is full Unable to fetch row"
+                                    << qint64(5) * 1024 * 1024 * 1024 << full.arg(5242880);
+    QTest::newRow("little room left") << "disk I/O error" << qint64(512 * 1024) << full.arg(512);
+    QTest::newRow("nothing left") << "disk I/O error" << qint64(0) << full.arg(0);
+    QTest::newRow("room enough") << "disk I/O error" << qint64(5) * 1024 * 1024 * 1024 << "";
+    QTest::newRow("disk unknown") << "unable to open database file" << qint64(-1) << "";
+}
+
+void TestSchema::fullDiskIsNamed() {
+    QFETCH(QString, error);
+    QFETCH(qint64, bytesLeft);
+    QFETCH(QString, message);
+    QCOMPARE(diskFullMessage("/srv/clinic/receipts.db", error, "/srv", bytesLeft), message);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
