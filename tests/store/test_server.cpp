@@ -366,6 +366,18 @@ void TestServer::theWindowWorksOnEveryStore() {
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("王小明"));
         QCOMPARE(grid->model()->index(0, 10).data().toString(), QStringLiteral("7.50"));
+        // Another desk gives the shown receipt's row another patient: the grid acts on nothing.
+        QVERIFY(place.exec("update tmz set name='别人' where num='0000000001'"));
+        answerer.answer(QMessageBox::Yes);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnmzreprint"), Qt::LeftButton);
+        QCOMPARE(answerer.texts().last(),
+                 QStringLiteral("收据 0000000001 已在别处改变，请重新查询"));
+        answerer.enterText(QStringLiteral("重复"));
+        QTest::mouseClick(window.findChild<QPushButton*>("btnmzvoid"), Qt::LeftButton);
+        QCOMPARE(answerer.texts().last(),
+                 QStringLiteral("收据 0000000001 已在别处改变，请重新查询"));
+        QCOMPARE(place.scalar("select count(*) from tvoid").toInt(), 0);
+        QVERIFY(place.exec("update tmz set name='王小明' where num='0000000001'"));
         answerer.enterText(QStringLiteral("重复"));
         QTest::mouseClick(window.findChild<QPushButton*>("btnmzvoid"), Qt::LeftButton);
         QCOMPARE(grid->model()->index(0, grid->model()->columnCount() - 1).data().toString(),
