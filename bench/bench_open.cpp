@@ -10,6 +10,7 @@
 // Memory: the process's peak resident size after each part.
 //
 //   build/bench/bench_open [receipts-of-each-kind]
+#include "idlereport.h"
 #include "store/receiptconnection.h"
 #include "store/restore.h"
 #include "store/schema.h"
@@ -24,16 +25,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-double peakMb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -139,7 +130,7 @@ int main(int argc, char* argv[]) {
     }
     std::printf("open of an up-to-date store: %.3f ms, floor (Qt's driver, version read) "
                 "%.3f ms, ratio %.2f; peak %.1f MB\n",
-                program / opens, floor / opens, program / floor, peakMb());
+                program / opens, floor / opens, program / floor, peakRssMb());
 
     // 2. The oldest layout with `receipts` of each kind, migrated at its first open.
     const QString old = dir.filePath("old.db"), oldFloor = dir.filePath("old-floor.db");
@@ -149,7 +140,7 @@ int main(int argc, char* argv[]) {
     const double floorMs = floorMigration(oldFloor);
     std::printf("migration of an unversioned store of %d + %d receipts: %.0f ms, floor (SQLite "
                 "laying out the same) %.0f ms, ratio %.2f; peak %.1f MB\n",
-                receipts, receipts, migration, floorMs, migration / floorMs, peakMb());
+                receipts, receipts, migration, floorMs, migration / floorMs, peakRssMb());
     std::printf("then an open of it: %.3f ms\n", programOpen(old));
 
     // 3. That store restored as a backup over a copy of itself (as full as a clinic's).
@@ -185,6 +176,6 @@ int main(int argc, char* argv[]) {
     const double floorRestore = double(timer.nsecsElapsed()) / 1e6;
     std::printf("restore of %d + %d receipts over as many: %.0f ms, floor (SQLite copying the "
                 "same rows) %.0f ms, ratio %.2f; peak %.1f MB\n",
-                receipts, receipts, restoreMs, floorRestore, restoreMs / floorRestore, peakMb());
+                receipts, receipts, restoreMs, floorRestore, restoreMs / floorRestore, peakRssMb());
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "printing/renderer.h"
 #include "printing/reportcomponent.h"
 #include "printing/templatefile.h"
@@ -8,8 +9,6 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace printing;
 using namespace receipts;
@@ -294,16 +293,14 @@ void TestReceiptTemplates::templatesAreWrittenWholeOrNotAtAll() {
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.write("the clinic's own");
     own.close();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QStringList installed = installShippedTemplates(QDir(dir.path()));
-    bool backedUp = false;
-    const QString error = restoreShippedTemplate(QDir(dir.path()), "zy.fr3", &backedUp);
-    setrlimit(RLIMIT_FSIZE, &before);
+    QStringList installed;
+    QString error;
+    {
+        const FileSizeLimit full(1024);
+        installed = installShippedTemplates(QDir(dir.path()));
+        bool backedUp = false;
+        error = restoreShippedTemplate(QDir(dir.path()), "zy.fr3", &backedUp);
+    }
     QCOMPARE(installed, QStringList());
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(dir.filePath("zy.fr3")) + " 无法写入"),
              qPrintable(error));

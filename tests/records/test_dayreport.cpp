@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "rawstore.h"
 #include "receiptfixture.h"
 #include "receipts/dayreport.h"
@@ -13,8 +14,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace receipts;
 
@@ -262,15 +261,12 @@ void TestDayReport::exportOntoAFullDiskKeepsTheOldFile() {
         scratch = "病人 " + std::to_string(row);
         return records::ExportCell{scratch, std::nullopt};
     };
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString error = name.endsWith(".csv") ? records::writeCsv(table, path, {})
-                                                : records::writeXlsx(table, path, {});
-    setrlimit(RLIMIT_FSIZE, &before);
+    QString error;
+    {
+        const FileSizeLimit full(64 * 1024);
+        error = name.endsWith(".csv") ? records::writeCsv(table, path, {})
+                                      : records::writeXlsx(table, path, {});
+    }
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + " 无法写入"), qPrintable(error));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the export of yesterday"));

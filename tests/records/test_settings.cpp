@@ -17,6 +17,17 @@ void addReceipts(const QString& path) {
     rawExec(path, "update tnum set num=7");
 }
 
+// The store with its receipts backed up by "备份数据" into saved.db of the workplace; its path.
+QString backUp(ReceiptFixture& f) {
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    const QString saved = f.path("saved.db");
+    f.answerer->chooseFile(saved);
+    f.click("btnbackup");
+    f.answerer->clear();
+    return saved;
+}
+
 int count(const QString& path, const char* table) {
     return rawScalar(path, QStringLiteral("select count(*) from %1").arg(table)).toInt();
 }
@@ -251,11 +262,7 @@ void TestSettings::restoreAnUnversionedBackup() {
 // back, the confirmation names what is left out, and the next print is stored as printed.
 void TestSettings::restoreCopiesRowsNeverTheFile() {
     ReceiptFixture f;
-    addReceipts(f.storePath());
-    f.choosePage(4);
-    const QString saved = f.path("saved.db");
-    f.answerer->chooseFile(saved);
-    f.click("btnbackup");
+    const QString saved = backUp(f);
     for (const char* statement :
          {"create trigger zero_totals after insert on tmz begin update tmz set hj=0 where "
           "id=new.id; delete from tmz where id<new.id; end",
@@ -263,7 +270,6 @@ void TestSettings::restoreCopiesRowsNeverTheFile() {
           "insert into notes values('kept in the file')", "create index by_name on tmz(name)",
           "alter table tmz add column memo text", "update tmz set memo='hidden'"})
         QVERIFY2(rawExec(saved, statement), statement);
-    f.answerer->clear();
     f.answerer->chooseFile(saved);
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnrestore");
@@ -296,15 +302,10 @@ void TestSettings::restoreCopiesRowsNeverTheFile() {
 // missing or holds no number is repaired from the numbers stored, and the cashier is told.
 void TestSettings::restoreNeverTakesNumbersBack() {
     ReceiptFixture f;
-    addReceipts(f.storePath());
-    f.choosePage(4);
-    const QString saved = f.path("saved.db");
-    f.answerer->chooseFile(saved);
-    f.click("btnbackup");
+    const QString saved = backUp(f);
     QVERIFY(rawExec(saved, "delete from tnum where itype=1"));
     QVERIFY(rawExec(saved, "update tnum set num='七' where itype=0"));
     QVERIFY(rawExec(f.storePath(), "update tnum set num=12 where itype=0"));
-    f.answerer->clear();
     f.answerer->chooseFile(saved);
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnrestore");
