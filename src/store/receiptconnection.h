@@ -14,7 +14,7 @@ class StoreQuery;
 
 // The message for a store file that cannot be opened or laid out because its disk is full
 // (SQLite says so, or less than a mebibyte is left there): it names the disk and the room
-// left, "磁盘已满，无法打开收据数据库 /home/x/receipts.db（磁盘 /home 剩余 0 KB）"; the empty
+// left, "磁盘已满，无法打开收据数据库 /srv/clinic/receipts.db（磁盘 /srv 剩余 0 KB）"; the empty
 // text when the failure is something else.
 QString diskFullMessage(const QString& storeFile, const QString& error, const QString& diskRoot,
                         qint64 bytesLeft);
