@@ -23,13 +23,15 @@ namespace store {
 
 namespace {
 
-// The tables copied, in order: each kind's (keeping their ids), the voids and the reprints.
+// The tables copied, in order: each kind's (keeping their ids), the voids, the reprints and
+// the cashiers' accounts.
 std::vector<QByteArray> copiedTables() {
     std::vector<QByteArray> tables;
     for (const ReceiptKind* kind : receiptKinds())
         tables.emplace_back(kind->table);
     tables.emplace_back("tvoid");
     tables.emplace_back("treprint");
+    tables.emplace_back("tuser");
     return tables;
 }
 

@@ -105,12 +105,31 @@ QStringList tokens(Dialect dialect) {
     return statements;
 }
 
+// Version 3: the cashiers' accounts (tuser), and on every record the cashier who made it
+// (sky, their 工号), on receipts also the moment they were stored (prtime), on voids the
+// 管理员 who authorised one (auth). Empty in a store without accounts.
+QStringList cashiers(Dialect dialect) {
+    QStringList statements{
+        QStringLiteral("create table if not exists tuser(%1,code text not null unique,name text "
+                       "not null,role text not null,pwhash text not null,active integer not null "
+                       "default 1,created text not null)")
+            .arg(idColumn(dialect))};
+    for (const ReceiptKind* kind : receiptKinds())
+        statements << QStringLiteral("alter table %1 add column sky text").arg(kind->table)
+                   << QStringLiteral("alter table %1 add column prtime text").arg(kind->table);
+    statements << QStringLiteral("alter table tvoid add column sky text")
+               << QStringLiteral("alter table tvoid add column auth text")
+               << QStringLiteral("alter table treprint add column sky text");
+    return statements;
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
 constexpr Migration steps[] = {
     {1, "receipt tables, counters, number and day indexes, voids and reprints", firstLayout},
     {2, "a token in every receipt and void", tokens},
+    {3, "cashier accounts, and the cashier and moment of every record", cashiers},
 };
 
 } // namespace

@@ -203,7 +203,10 @@ QStringList leftOutOfBackup(const QString& path) {
                                          "name not like 'sqlite_%' order by type, name"));
         while (objects.step()) {
             const QString type = objects.text(0), name = objects.text(1);
-            if (type == QLatin1String("table") && !tables.contains(name))
+            // The accounts of the store stay as they are: a backup never brings back a
+            // disabled account or an old password.
+            if (type == QLatin1String("table") && !tables.contains(name) &&
+                name != QLatin1String("tuser"))
                 leftOut << QStringLiteral("表 %1").arg(name);
             else if (type == QLatin1String("view"))
                 leftOut << QStringLiteral("视图 %1").arg(name);

@@ -21,7 +21,8 @@ struct RestoreOutcome {
 // whatever else the file holds (tables, views, triggers, indexes, columns) is left out. A
 // backup of an older layout restores too: columns it lacks take their defaults. Each counter
 // ends at least at what it was before and at least at the largest number stored, so no number
-// printed since the backup is handed out again. Only an SQLite file store can be restored.
+// printed since the backup is handed out again. The cashiers' accounts stay as they are in the
+// store. Only an SQLite file store can be restored.
 // While it runs, another desk's failed save is told why (restoreInProgress).
 RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path);
 

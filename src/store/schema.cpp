@@ -33,13 +33,17 @@ QList<TableLayout> unversionedTables() {
 QList<TableLayout> latestTables() {
     QList<TableLayout> tables;
     for (const ReceiptKind* kind : receiptKinds())
-        tables.append({QLatin1String(kind->table), QStringList{QStringLiteral("id")} +
-                                                       kind->storedColumns() +
-                                                       QStringList{QStringLiteral("token")}});
+        tables.append({QLatin1String(kind->table),
+                       QStringList{QStringLiteral("id")} + kind->storedColumns() +
+                           QStringList{QStringLiteral("token"), QStringLiteral("sky"),
+                                       QStringLiteral("prtime")}});
     tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
+    tables.append({QStringLiteral("tvoid"),
+                   {"id", "itype", "receipt", "num", "reason", "voided", "token", "sky", "auth"}});
     tables.append(
-        {QStringLiteral("tvoid"), {"id", "itype", "receipt", "num", "reason", "voided", "token"}});
-    tables.append({QStringLiteral("treprint"), {"id", "itype", "receipt", "num", "printed"}});
+        {QStringLiteral("treprint"), {"id", "itype", "receipt", "num", "printed", "sky"}});
+    tables.append(
+        {QStringLiteral("tuser"), {"id", "code", "name", "role", "pwhash", "active", "created"}});
     return tables;
 }
 
@@ -175,7 +179,8 @@ QString newerStoreMessage(const QString& name, int version) {
 
 QStringList firstColumns(const QString& table) {
     // The columns later versions added.
-    const QStringList added{QStringLiteral("token")};
+    const QStringList added{QStringLiteral("token"), QStringLiteral("sky"),
+                            QStringLiteral("prtime"), QStringLiteral("auth")};
     QStringList columns = tableColumns(table);
     for (const QString& column : added)
         columns.removeAll(column);

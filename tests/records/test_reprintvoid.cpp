@@ -387,10 +387,11 @@ void TestReprintVoid::olderStoreIsUpgradedInPlace() {
         app::TfrmMain window(store::StoreLocation::sqliteFile(path));
         QVERIFY(answerer.seen().isEmpty());
     }
-    // The row as it was; the token column added beside it is empty.
+    // The row as it was; the columns added beside it are empty.
     QList<QVariantList> after = rawRows(path, "select * from tmz");
     QCOMPARE(after.size(), 1);
-    QCOMPARE(after.first().takeLast().toString(), QString());
+    while (after.first().size() > before.first().size())
+        QCOMPARE(after.first().takeLast().toString(), QString());
     QCOMPARE(after, before);
     QCOMPARE(rawScalar(path, "select count(*) from sqlite_master where name in "
                              "('tvoid','treprint')")

@@ -56,12 +56,12 @@ void TestSchema::newStoreHasTablesAndCounters() {
 
     QCOMPARE(columnsOf(con, "tmz"),
              QStringList({"id", "num", "name", "operdate", "zyf", "xyf", "tszxf", "hyzjf", "czzsf",
-                          "ssf", "qtf", "hj", "token"}));
+                          "ssf", "qtf", "hj", "token", "sky", "prtime"}));
     QCOMPARE(columnsOf(con, "tzy"),
-             QStringList({"id",  "num", "zyh",  "name",   "dw",  "zyrq", "cyrq", "zyts",
-                          "cwf", "xyf", "zcy",  "zcaoy",  "jcf", "zlf",  "fsf",  "ssf",
-                          "hyf", "sxf", "syf",  "zhenlf", "hlf", "qtzl", "hj",   "ysk",
-                          "yjk", "ytk", "zffs", "jsrq",   "jsy", "token"}));
+             QStringList({"id",  "num", "zyh",  "name",   "dw",  "zyrq",  "cyrq", "zyts",
+                          "cwf", "xyf", "zcy",  "zcaoy",  "jcf", "zlf",   "fsf",  "ssf",
+                          "hyf", "sxf", "syf",  "zhenlf", "hlf", "qtzl",  "hj",   "ysk",
+                          "yjk", "ytk", "zffs", "jsrq",   "jsy", "token", "sky",  "prtime"}));
     QCOMPARE(columnsOf(con, "tnum"), QStringList({"itype", "num"}));
 
     StoreQuery query(QStringLiteral("q"), &con);
