@@ -8,13 +8,6 @@ using namespace store;
 
 namespace {
 
-void routes() {
-    QTest::addColumn<int>("route");
-    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
-    QTest::newRow("odbc") << int(StoreRoute::Odbc);
-    QTest::newRow("postgres") << int(StoreRoute::Postgres);
-}
-
 const QString created = QStringLiteral("2026-12-12 08:00:00");
 
 } // namespace
@@ -23,9 +16,9 @@ class TestAccounts : public QObject {
     Q_OBJECT
 private slots:
     void passwordHashes();
-    void accountsAreChecked_data() { routes(); }
+    void accountsAreChecked_data() { everyStoreRoute(); }
     void accountsAreChecked();
-    void logIn_data() { routes(); }
+    void logIn_data() { everyStoreRoute(); }
     void logIn();
 };
 

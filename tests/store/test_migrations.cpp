@@ -158,13 +158,6 @@ void routes() {
     QTest::newRow("postgres, before voids") << int(StoreRoute::Postgres) << true;
 }
 
-void emptyRoutes() {
-    QTest::addColumn<int>("route");
-    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
-    QTest::newRow("odbc") << int(StoreRoute::Odbc);
-    QTest::newRow("postgres") << int(StoreRoute::Postgres);
-}
-
 } // namespace
 
 class TestMigrations : public QObject {
@@ -176,7 +169,7 @@ private slots:
     void newerStoreIsRefusedUntouched();
     void desksOpeningAtOnceMigrateOnce_data() { routes(); }
     void desksOpeningAtOnceMigrateOnce();
-    void emptyStoreLaidOutByDesksAtOnce_data() { emptyRoutes(); }
+    void emptyStoreLaidOutByDesksAtOnce_data() { everyStoreRoute(); }
     void emptyStoreLaidOutByDesksAtOnce();
 };
 

@@ -30,17 +30,6 @@
 
 using namespace store;
 
-namespace {
-
-void routes() {
-    QTest::addColumn<int>("route");
-    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
-    QTest::newRow("odbc") << int(StoreRoute::Odbc);
-    QTest::newRow("postgres") << int(StoreRoute::Postgres);
-}
-
-} // namespace
-
 class TestServer : public QObject {
     Q_OBJECT
 private slots:
@@ -49,19 +38,19 @@ private slots:
     void serverUrls_data();
     void serverUrls();
 
-    void numbersAndCounter_data() { routes(); }
+    void numbersAndCounter_data() { everyStoreRoute(); }
     void numbersAndCounter();
-    void storesAreLaidOutAndChecked_data() { routes(); }
+    void storesAreLaidOutAndChecked_data() { everyStoreRoute(); }
     void storesAreLaidOutAndChecked();
-    void searchesMatchAlike_data() { routes(); }
+    void searchesMatchAlike_data() { everyStoreRoute(); }
     void searchesMatchAlike();
-    void voidReprintAndClear_data() { routes(); }
+    void voidReprintAndClear_data() { everyStoreRoute(); }
     void voidReprintAndClear();
-    void dayReportAgreesWithTheStore_data() { routes(); }
+    void dayReportAgreesWithTheStore_data() { everyStoreRoute(); }
     void dayReportAgreesWithTheStore();
-    void twoDesksNeverShareANumber_data() { routes(); }
+    void twoDesksNeverShareANumber_data() { everyStoreRoute(); }
     void twoDesksNeverShareANumber();
-    void theWindowWorksOnEveryStore_data() { routes(); }
+    void theWindowWorksOnEveryStore_data() { everyStoreRoute(); }
     void theWindowWorksOnEveryStore();
     void backslashFilterStaysQuoted();
     void importTakesKnownColumnsOnly();

@@ -164,3 +164,11 @@ private:
             QSKIP("no server (CASHIER_TEST_SERVER) or no SQLite ODBC driver");                     \
         }                                                                                          \
     } while (false)
+
+// The data table of a test run on every route: one row per route, column "route".
+inline void everyStoreRoute() {
+    QTest::addColumn<int>("route");
+    QTest::newRow("sqlite") << int(StoreRoute::Sqlite);
+    QTest::newRow("odbc") << int(StoreRoute::Odbc);
+    QTest::newRow("postgres") << int(StoreRoute::Postgres);
+}
