@@ -69,5 +69,8 @@ int main(int argc, char* argv[]) {
     widgets::applyStyle(*gui, widgets::defaultStyleName);
     app::TfrmMain window(options->store);
     window.show();
+    // On a store that keeps cashiers' accounts nothing is done before a cashier logs in.
+    if (!window.logIn())
+        return 0;
     return gui->exec();
 }

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/clocktext.h"
+#include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptpage.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,6 +48,10 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, store::Clock& cloc
 
     buildPages();
     buildStatusBar();
+
+    auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    lock->setObjectName(QStringLiteral("actlock"));
+    connect(lock, &QShortcut::activated, this, widgets::guard([this] { lockDesk(); }));
 
     m_tmr1 = new QTimer(this);
     m_tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -103,6 +109,8 @@ void TfrmMain::buildPages() {
                     widgets::guard([this, page] { receiptPageShown(page); }));
             connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
                     widgets::guard([this] { ResetForNextReceipt(); }));
+            if (m_desk->onDuty())
+                page->takeCashier(m_desk->cashierName());
             return page;
         });
         m_receiptPages << lazy;
@@ -132,6 +140,8 @@ QWidget* TfrmMain::buildSettingsPage() {
                 for (receipts::ReceiptPage* page : receiptPages())
                     page->proposeNumber(m_desk->nextNumber(page->kind().itype));
             }));
+    connect(settings, &records::SettingsPage::accountsChanged, this,
+            widgets::guard([this] { accountsChanged(); }));
     connect(settings, &records::SettingsPage::designRequested, this,
             [this](const QString& templateFile) {
                 widgets::guarded([this, &templateFile] { designTemplate(templateFile); });
@@ -162,6 +172,19 @@ void TfrmMain::buildStatusBar() {
     s1->addWidget(m_connectionPanel);
     m_desk->connection().setLostHandler([this](bool lost) { m_connectionPanel->setVisible(lost); });
 
+    // The cashier on duty and the lock, shown while the desk logs cashiers in.
+    m_cashierPanel = new QLabel(s1);
+    m_cashierPanel->setObjectName(QStringLiteral("s1Cashier"));
+    m_cashierPanel->setVisible(false);
+    s1->addWidget(m_cashierPanel);
+    m_btnlock = new QPushButton(QStringLiteral("锁屏/换班"), s1);
+    m_btnlock->setObjectName(QStringLiteral("btnlock"));
+    m_btnlock->setFocusPolicy(Qt::NoFocus);
+    m_btnlock->setToolTip(QStringLiteral("Ctrl+L"));
+    m_btnlock->setVisible(false);
+    s1->addWidget(m_btnlock);
+    connect(m_btnlock, &QPushButton::clicked, this, widgets::guard([this] { lockDesk(); }));
+
     m_clockPanel = new QLabel(s1);
     m_clockPanel->setObjectName(QStringLiteral("s1Panel2"));
     m_clockPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -180,6 +203,45 @@ void TfrmMain::ResetForNextReceipt() {
             static_cast<records::SearchPage*>(search->page())->clearFilters();
     for (receipts::ReceiptPage* page : pages)
         page->proposeNumber(m_desk->nextNumber(page->kind().itype));
+}
+
+bool TfrmMain::logIn() {
+    if (!m_desk->logsCashiersIn())
+        return true;
+    if (!receipts::logInAtDesk(*m_desk))
+        return false;
+    showCashierOnDuty();
+    return true;
+}
+
+void TfrmMain::lockDesk() {
+    if (!m_desk->logsCashiersIn())
+        return;
+    if (!logIn())
+        close();
+}
+
+void TfrmMain::showCashierOnDuty() {
+    const bool onDuty = m_desk->onDuty().has_value();
+    m_cashierPanel->setText(QStringLiteral("收费员：%1").arg(m_desk->cashierName()));
+    m_cashierPanel->setVisible(onDuty);
+    m_btnlock->setVisible(onDuty);
+    for (widgets::LazyPage* page : m_receiptPages)
+        if (page->isBuilt() && onDuty)
+            static_cast<receipts::ReceiptPage*>(page->page())->takeCashier(m_desk->cashierName());
+}
+
+void TfrmMain::accountsChanged() {
+    if (!m_desk->onDuty()) {
+        // The first account: from now on this desk logs its cashiers in.
+        lockDesk();
+        return;
+    }
+    if (const std::optional<store::Account> account =
+            store::accountOfCode(m_desk->connection(), m_desk->cashierCode())) {
+        m_desk->setOnDuty(account);
+        showCashierOnDuty();
+    }
 }
 
 void TfrmMain::designTemplate(const QString& fileName) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
@@ -53,6 +54,14 @@ public:
     // working directory, opened in the designer.
     void designTemplate(const QString& fileName);
 
+    // The log-in at start: on a store that keeps cashiers' accounts, dlglogin over the window;
+    // false when it is cancelled (the program ends). True at once on a store without accounts.
+    bool logIn();
+    // Ctrl+L and "锁屏/换班": back to the log-in, everything typed left as it is; the cashier
+    // who logs in takes over the desk. Cancelled, the window closes. Nothing on a desk without
+    // log-in.
+    void lockDesk();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -67,6 +76,11 @@ private:
 
     void FormShow();
     void tmr1Timer();
+    // The cashier on duty has changed: the status bar and the pages' cashier fields follow.
+    void showCashierOnDuty();
+    // The accounts were changed on the settings page: the first account asks for a log-in, the
+    // account on duty is read again.
+    void accountsChanged();
 
     // Declared first, so destroyed last: every page below works with it to the end.
     std::unique_ptr<receipts::Desk> m_desk;
@@ -79,6 +93,8 @@ private:
     QList<widgets::LazyPage*> m_searchPages;
     QLabel* m_clockPanel = nullptr;
     QLabel* m_connectionPanel = nullptr;
+    QLabel* m_cashierPanel = nullptr;
+    QPushButton* m_btnlock = nullptr;
     QTimer* m_tmr1 = nullptr;
 
     bool m_formShown = false;

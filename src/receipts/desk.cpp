@@ -27,9 +27,19 @@ QString Desk::nextNumber(int kind) {
     return m_numbering.next(kind);
 }
 
-store::SaveOutcome Desk::storeReceipt(const store::ReceiptRow& row, qint64 number,
+store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
                                       const QString& numberText, bool proposed) {
+    row.cashier = cashierCode();
+    row.deskNow = m_clock.now();
     return store::saveReceipt(*m_connection, row, number, numberText, proposed);
+}
+
+} // namespace receipts
+
+namespace receipts {
+
+bool Desk::logsCashiersIn() {
+    return m_onDuty || store::hasAccounts(*m_connection).value_or(false);
 }
 
 } // namespace receipts

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "printing/reportcomponent.h"
+#include "store/accounts.h"
 #include "store/numbering.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
 #include "store/storelocation.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace store {
 class Clock;
@@ -18,7 +21,7 @@ class StoreQuery;
 namespace receipts {
 
 // One charging desk: the connection to the receipt store with its scratch query (qry_Tmp),
-// receipt numbering, the report component that prints, and the clock. The window owns it and
+// receipt numbering, the report component that prints, the clock and the cashier on duty. The window owns it and
 // hands it to every page; a page that searches owns its own queries on the desk's connection.
 class Desk {
 public:
@@ -41,9 +44,27 @@ public:
     // when it cannot be read.
     QString nextNumber(int kind);
 
-    // Stores one receipt with its counter in one transaction (store::saveReceipt).
-    store::SaveOutcome storeReceipt(const store::ReceiptRow& row, qint64 number,
+    // Stores one receipt with its counter in one transaction (store::saveReceipt), stamped
+    // with the cashier on duty and the moment.
+    store::SaveOutcome storeReceipt(store::ReceiptRow row, qint64 number,
                                     const QString& numberText, bool proposed);
+
+    // The cashier on duty: nobody on a desk whose store keeps no accounts.
+    const std::optional<store::Account>& onDuty() const { return m_onDuty; }
+    void setOnDuty(std::optional<store::Account> account) { m_onDuty = std::move(account); }
+    // The 工号 and the name of the cashier on duty; empty when nobody is.
+    QString cashierCode() const { return m_onDuty ? m_onDuty->code : QString(); }
+    QString cashierName() const { return m_onDuty ? m_onDuty->name : QString(); }
+    // Whether the desk logs cashiers in: somebody is on duty, or the store now holds accounts
+    // (another desk may have added the first); a store that cannot say counts as none.
+    bool logsCashiersIn();
+
+    // The log-in's failures in a row, and the moment before which no try is taken.
+    struct LoginGate {
+        int failures = 0;
+        QDateTime nextTry;
+    };
+    LoginGate& loginGate() { return m_loginGate; }
 
 private:
     std::unique_ptr<store::ReceiptConnection> m_connection;
@@ -51,6 +72,8 @@ private:
     store::Clock& m_clock;
     store::ReceiptNumbering m_numbering;
     printing::ReportComponent m_report;
+    std::optional<store::Account> m_onDuty;
+    LoginGate m_loginGate;
 };
 
 } // namespace receipts

@@ -125,10 +125,20 @@ void ReceiptPage::showTotal() {
     cellOf(FieldRole::Capitals)->setText(total.capitals);
 }
 
+void ReceiptPage::takeCashier(const QString& name) {
+    if (!m_kind.cashierControl)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(control(QString::fromLatin1(m_kind.cashierControl))))
+        edit->setText(name);
+}
+
 void ReceiptPage::resetForNextReceipt() {
     for (QWidget* made : m_madeOrder) {
         auto* edit = qobject_cast<QLineEdit*>(made);
         if (!edit)
+            continue;
+        if (m_desk.onDuty() && m_kind.cashierControl &&
+            edit->objectName() == QLatin1String(m_kind.cashierControl))
             continue;
         QString target;
         switch (m_kind.byControl(edit->objectName())->role) {
@@ -201,7 +211,7 @@ void ReceiptPage::saveAndPrint() {
     }
     proposeNumber(m_desk.nextNumber(m_kind.itype));
 
-    showReceipt(report, m_kind, receipt, false);
+    showReceipt(report, m_kind, receipt, false, m_desk.cashierName());
 }
 
 void ReceiptPage::resizeEvent(QResizeEvent* event) {

@@ -55,7 +55,12 @@ public:
     // throws before either display cell changes.
     void showTotal();
 
-    // The page's part of "下一张": names and the days emptied, amounts back to "0.00" (each
+    // The cashier on duty logged in: the kind's cashier field (the inpatient 结算员) takes the
+    // name, still editable.
+    void takeCashier(const QString& name);
+
+    // The page's part of "下一张": names and the days emptied (but the cashier field while a
+    // cashier is on duty), amounts back to "0.00" (each
     // only when it differs, in the order the page made them, so their change handlers run as
     // typing would), the total cells cleared. The receipt number is left to the caller.
     void resetForNextReceipt();

@@ -16,10 +16,15 @@ QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values
     return reprint ? name + QLatin1Char('-') + reprintMark : name;
 }
 
+QString cashierLine(const QString& cashierName) {
+    return cashierName.isEmpty() ? QString() : QStringLiteral("收款员：") + cashierName;
+}
+
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
-                 const ReceiptValues& values, bool reprint) {
+                 const ReceiptValues& values, bool reprint, const QString& cashierName) {
     std::vector<Fill> fills = templateFills(kind, values);
     fills.emplace_back(reprintObject, reprint ? reprintMark : QString());
+    fills.emplace_back(cashierObject, cashierLine(cashierName));
     fillTemplate(report, fills);
     report.setDocumentName(receiptDocumentName(kind, values, reprint));
     report.ShowReport();

@@ -13,6 +13,11 @@ namespace receipts {
 inline const QString reprintObject = QStringLiteral("edtbd");
 inline const QString reprintMark = QStringLiteral("补打");
 
+// The object that names the cashier who took the money: "收款员：<name>", empty on a desk
+// without log-in. A template without it still prints.
+inline const QString cashierObject = QStringLiteral("edtsky");
+QString cashierLine(const QString& cashierName);
+
 // Loads the kind's template into the report component and checks that it holds every object
 // the print fills; shows the message and returns false when it does not.
 bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& kind);
@@ -21,9 +26,9 @@ bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& k
 // "住院收据-0000000042-补打".
 QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values, bool reprint);
 
-// Fills the loaded template with the receipt (and the reprint mark on a reprint) and shows
-// the preview; returns when it is closed.
+// Fills the loaded template with the receipt (the reprint mark on a reprint, the cashier who
+// stored it) and shows the preview; returns when it is closed.
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
-                 const ReceiptValues& values, bool reprint);
+                 const ReceiptValues& values, bool reprint, const QString& cashierName = {});
 
 } // namespace receipts

@@ -181,6 +181,8 @@ QString searchStatementBase(const ReceiptKind& kind) {
     for (const ReceiptField& field : kind.fields)
         if (field.searchColumn)
             columns << QString::fromUtf8(field.searchColumn);
+    for (const store::StampColumn& stamp : kind.stamps)
+        columns << QString::fromUtf8(stamp.searchColumn);
     return QStringLiteral("select %1 from %2 where 1=1 ")
         .arg(columns.join(QLatin1Char(',')), QString::fromLatin1(kind.table));
 }

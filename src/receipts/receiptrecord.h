@@ -56,7 +56,8 @@ std::vector<Fill> templateFills(const ReceiptKind& kind, const ReceiptValues& va
 // print showed them.
 ReceiptValues storedValues(const ReceiptKind& kind, const QStringList& storedTexts);
 
-// The search statement up to its filters: "select <search columns> from <table> where 1=1 ".
+// The search statement up to its filters: "select <search columns> from <table> where 1=1 ",
+// the fields' columns followed by the stamps' (the cashier, the print time).
 QString searchStatementBase(const ReceiptKind& kind);
 
 // The search's companion up to its filters: the id, the total and the number of each row of

@@ -2,6 +2,7 @@
 
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
+#include "receipts/receiptprint.h"
 #include "widgets/amounttext.h"
 #include "widgets/wholefile.h"
 
@@ -74,6 +75,9 @@ printing::FilledObjects filledObjectsFor(const QString& fileName) {
                                    : QString::fromUtf8(field.sample);
         filled.append({QString::fromLatin1(field.templateObject), sample});
     }
+    // A kind with no field of its own for the cashier prints the cashier in edtsky.
+    if (!kind->cashierControl)
+        filled.append({cashierObject, cashierLine(QStringLiteral("王五"))});
     return filled;
 }
 

@@ -1,10 +1,12 @@
 #include "records/receiptactions.h"
 
 #include "printing/reportcomponent.h"
+#include "receipts/cashierdialogs.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
 #include "store/clock.h"
+#include "store/accounts.h"
 #include "store/literals.h"
 #include "store/receiptlog.h"
 #include "widgets/dialogs.h"
@@ -26,6 +28,16 @@ bool mayReprint(const receipts::ReceiptKind& kind, store::ReceiptConnection& con
         return false;
     }
     return true;
+}
+
+// The 工号 of the cashier who stored a receipt (empty when none, or when the store cannot say:
+// the action that follows reads the store again and tells its failure).
+QString storedCashier(const receipts::ReceiptKind& kind, store::ReceiptConnection& connection,
+                      qint64 id) {
+    QString error;
+    const std::optional<QStringList> row = store::storedRow(
+        connection, QString::fromLatin1(kind.table), {QStringLiteral("sky")}, id, &error);
+    return row ? row->value(0) : QString();
 }
 
 QString changedMessage(const QString& number) {
@@ -71,13 +83,16 @@ void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk,
     const receipts::ReceiptValues values = receipts::storedValues(kind, *stored);
     if (!receipts::loadReceiptTemplate(report, kind))
         return;
-    if (const QString failed =
-            store::recordReprint(connection, kind.itype, id, number, desk.clock().now());
+    if (const QString failed = store::recordReprint(connection, kind.itype, id, number,
+                                                    desk.clock().now(), desk.cashierCode());
         !failed.isEmpty()) {
         widgets::showMessage(QStringLiteral("补打无法记录，没有打印：%1").arg(failed));
         return;
     }
-    receipts::showReceipt(report, kind, values, true);
+    // The reprint names the cashier who took the money, as its first print did.
+    const QString cashier = storedCashier(kind, connection, id);
+    const std::optional<store::Account> account = store::accountOfCode(connection, cashier);
+    receipts::showReceipt(report, kind, values, true, account ? account->name : cashier);
 }
 
 QString voidReasonRefusal(const QString& reason) {
@@ -97,6 +112,11 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
     const qint64 id = shown.id;
     const QString& number = shown.number;
     store::ReceiptConnection& connection = desk.connection();
+    // Another cashier's receipt needs a 管理员, asked before anything else.
+    const std::optional<QString> approvedBy =
+        receipts::voidApproval(desk, storedCashier(kind, connection, id));
+    if (!approvedBy)
+        return false;
     if (store::isVoid(connection, kind.itype, id).value_or(false)) {
         widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
         return false;
@@ -115,7 +135,7 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
     }
     const store::VoidOutcome outcome =
         store::voidReceipt(connection, kind.itype, QString::fromLatin1(kind.table), id, reason,
-                           desk.clock().now(), &shown);
+                           desk.clock().now(), &shown, {desk.cashierCode(), *approvedBy});
     switch (outcome.result) {
     case store::VoidOutcome::Voided:
         return true;

@@ -46,6 +46,9 @@ QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind) {
         if (field.searchColumn)
             columns.append({field.resultName(), QString::fromUtf8(field.gridTitle), field.gridWidth,
                             field.isNumber(), field.isAmount()});
+    for (const store::StampColumn& stamp : kind.stamps)
+        columns.append({stamp.resultName(), QString::fromUtf8(stamp.gridTitle), stamp.gridWidth,
+                        false, false});
     return columns;
 }
 
@@ -311,6 +314,9 @@ void SearchPage::exportResult() {
         table.columns.append(
             {QString::fromUtf8(field.gridTitle), kind, std::max(10, field.gridWidth / 8)});
     }
+    for (const store::StampColumn& stamp : m_kind.stamps)
+        table.columns.append({QString::fromUtf8(stamp.gridTitle), ExportColumn::Text,
+                              std::max(10, stamp.gridWidth / 8)});
     const int status = int(table.columns.size());
     table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
     table.rows = m_results->rowCount();

@@ -1,5 +1,7 @@
 #include "records/settingspage.h"
 
+#include "records/usersdialog.h"
+#include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
@@ -42,8 +44,10 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     QList<QPushButton*> order{m_btndel};
     // Beside each designer button, the one that puts the shipped template back.
     const auto designs = [this, &order, width](QPushButton* button, const QString& templateFile) {
-        connect(button, &QPushButton::clicked, this,
-                [this, templateFile] { emit designRequested(templateFile); });
+        connect(button, &QPushButton::clicked, this, widgets::guard([this, templateFile] {
+                    if (receipts::managerApproval(m_desk))
+                        emit designRequested(templateFile);
+                }));
         QPushButton* shipped = widgets::placeButton(
             this,
             button->objectName().replace(QStringLiteral("btnReport"), QStringLiteral("btnDefault")),
@@ -60,16 +64,28 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
             receipts::dayReportTemplate);
     m_btnbackup = place(QStringLiteral("btnbackup"), QStringLiteral("备份数据"));
     m_btnrestore = place(QStringLiteral("btnrestore"), QStringLiteral("恢复数据"));
-    order << m_btnbackup << m_btnrestore;
+    m_btnusers = place(QStringLiteral("btnusers"), QStringLiteral("收费员管理"));
+    order << m_btnbackup << m_btnrestore << m_btnusers;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     connect(m_btndel, &QPushButton::clicked, this, widgets::guard([this] { btndelClick(); }));
     connect(m_btnbackup, &QPushButton::clicked, this, widgets::guard([this] { btnbackupClick(); }));
     connect(m_btnrestore, &QPushButton::clicked, this,
             widgets::guard([this] { btnrestoreClick(); }));
+    connect(m_btnusers, &QPushButton::clicked, this, widgets::guard([this] { btnusersClick(); }));
+}
+
+void SettingsPage::btnusersClick() {
+    if (!receipts::managerApproval(m_desk))
+        return;
+    UsersDialog dialog(m_desk);
+    widgets::runModal(dialog);
+    emit accountsChanged();
 }
 
 void SettingsPage::restoreTemplate(const QString& templateFile) {
+    if (!receipts::managerApproval(m_desk))
+        return;
     if (widgets::askYesNo(QStringLiteral("用程序自带的模板替换 %1 吗?\n现有的模板会保存为 %1.bak。")
                               .arg(templateFile),
                           QMessageBox::No) != QMessageBox::Yes)
@@ -94,6 +110,8 @@ std::optional<QString> SettingsPage::backupBeside(QString* error) {
 }
 
 void SettingsPage::btndelClick() {
+    if (!receipts::managerApproval(m_desk))
+        return;
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
     widgets::showMessage(store::clearWithBackup(m_connection, m_desk.clock().now()));
@@ -121,6 +139,8 @@ void SettingsPage::btnbackupClick() {
 }
 
 void SettingsPage::btnrestoreClick() {
+    if (!receipts::managerApproval(m_desk))
+        return;
     if (const QString advice = store::backupFilesAdvice(m_connection); !advice.isEmpty()) {
         widgets::showMessage(advice);
         return;

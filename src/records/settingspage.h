@@ -18,7 +18,8 @@ namespace records {
 
 // ts5, "系统设置": clearing all data, the buttons that open the template designer (one per
 // receipt kind, then the day report's) each with "恢复默认模板" beside it, backing the store
-// up and restoring it.
+// up and restoring it, and the cashiers' accounts. On a desk that logs cashiers in, all but
+// the backup need a 管理员 (receipts::managerApproval), asked first.
 class SettingsPage : public widgets::Page {
     Q_OBJECT
 public:
@@ -37,12 +38,16 @@ public:
     // "恢复默认模板" beside a designer button: on Yes the shipped template of that file name
     // replaces the one in the working directory, which is kept beside as "<name>.bak".
     void restoreTemplate(const QString& templateFile);
+    // "收费员管理": the accounts dialog, dlgusers.
+    void btnusersClick();
 
 signals:
     // A "报表设计" button was pressed: the template of that file name is to be designed.
     void designRequested(const QString& templateFile);
     // The store now holds a restored backup.
     void storeRestored();
+    // The accounts dialog was closed: accounts may have been added or changed.
+    void accountsChanged();
 
 private:
     // Writes a backup of the store into backups/ under the present moment's name: its path,
@@ -54,6 +59,7 @@ private:
     QPushButton* m_btndel;
     QPushButton* m_btnbackup;
     QPushButton* m_btnrestore;
+    QPushButton* m_btnusers;
 };
 
 } // namespace records

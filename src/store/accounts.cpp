@@ -3,6 +3,7 @@
 #include "store/boundstatement.h"
 #include "store/literals.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/storeerror.h"
 
 #include <QSqlQuery>
@@ -23,6 +24,21 @@ Account accountOf(const QSqlQuery& query) {
 }
 
 const QString accountColumns = QStringLiteral("id,code,name,role,active");
+
+const QString lastManager = QStringLiteral("至少要保留一个启用的管理员");
+
+// Whether the account is the only enabled 管理员 of the accounts.
+bool onlyActiveManager(const QList<Account>& present, qint64 id) {
+    bool it = false;
+    int managers = 0;
+    for (const Account& account : present) {
+        if (!account.active || account.role != managerRole)
+            continue;
+        ++managers;
+        it = it || account.id == id;
+    }
+    return it && managers == 1;
+}
 
 } // namespace
 
@@ -63,6 +79,57 @@ std::optional<QList<Account>> accounts(ReceiptConnection& connection) {
     }
 }
 
+std::optional<bool> hasAccounts(ReceiptConnection& connection) {
+    if (!connection.open())
+        return std::nullopt;
+    try {
+        QSqlQuery query = runBound(connection, QStringLiteral("select count(*) from tuser"), {});
+        return query.next() && query.value(0).toLongLong() > 0;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Account> accountOfCode(ReceiptConnection& connection, const QString& code) {
+    if (code.isEmpty() || !connection.open())
+        return std::nullopt;
+    try {
+        QSqlQuery query = runBound(
+            connection, QStringLiteral("select %1 from tuser where code=?").arg(accountColumns),
+            {code});
+        if (query.next())
+            return accountOf(query);
+    } catch (const StoreError&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> codeOnRecords(ReceiptConnection& connection, const QString& code) {
+    if (!connection.open())
+        return std::nullopt;
+    try {
+        QStringList tables{QStringLiteral("treprint")};
+        for (const ReceiptKind* kind : receiptKinds())
+            tables << QString::fromLatin1(kind->table);
+        QStringList uses;
+        QVariantList codes;
+        for (const QString& table : tables) {
+            uses << QStringLiteral("select 1 from %1 where sky=?").arg(table);
+            codes << code;
+        }
+        uses << QStringLiteral("select 1 from tvoid where sky=? or auth=?");
+        codes << code << code;
+        QSqlQuery query =
+            runBound(connection,
+                     QStringLiteral("select count(*) from (%1) uses")
+                         .arg(uses.join(QStringLiteral(" union all "))),
+                     codes);
+        return query.next() && query.value(0).toLongLong() > 0;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
 QString accountRefusal(ReceiptConnection& connection, qint64 id, const QString& code,
                        const QString& name, const QString& role, const QString& password,
                        const QString& repeated) {
@@ -90,6 +157,20 @@ QString accountRefusal(ReceiptConnection& connection, qint64 id, const QString& 
             return QStringLiteral("工号 %1 已经存在").arg(code.trimmed());
     if (present->isEmpty() && role != managerRole)
         return QStringLiteral("第一个账号必须是管理员");
+    for (const Account& account : *present) {
+        if (account.id != id)
+            continue;
+        // Records name their cashier by 工号: one that appears on them stays as it is.
+        if (account.code != code.trimmed()) {
+            const std::optional<bool> used = codeOnRecords(connection, account.code);
+            if (!used)
+                return QStringLiteral("无法读取收费记录：%1").arg(connection.lastError());
+            if (*used)
+                return QStringLiteral("工号 %1 已用于收费记录，不能修改").arg(account.code);
+        }
+        if (role != managerRole && onlyActiveManager(*present, id))
+            return lastManager;
+    }
     return {};
 }
 
@@ -120,6 +201,13 @@ QString saveAccount(ReceiptConnection& connection, qint64 id, const QString& cod
 }
 
 QString setAccountActive(ReceiptConnection& connection, qint64 id, bool active) {
+    if (!active) {
+        const std::optional<QList<Account>> present = accounts(connection);
+        if (!present)
+            return QStringLiteral("无法读取收费员账号：%1").arg(connection.lastError());
+        if (onlyActiveManager(*present, id))
+            return lastManager;
+    }
     if (!connection.open())
         return connection.lastError();
     try {

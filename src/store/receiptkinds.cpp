@@ -77,6 +77,13 @@ constexpr ReceiptField inpatientFields[] = {
     {Text, "结算员：", "jsy", "jsy", "jsy", "jsy", "结算员", 65, "王五"},
 };
 
+// The cashier shown by name while the account exists, by 工号 otherwise; the print time as
+// stored.
+constexpr StampColumn recordStamps[] = {
+    {"sky", "coalesce((select name from tuser where tuser.code=sky),sky) 收款员", "收款员", 80},
+    {"prtime", "prtime 打印时间", "打印时间", 170},
+};
+
 constexpr const char* inpatientDayGroups[] = {"zffs", "jsy"};
 
 constexpr SearchFilter outpatientFilters[] = {
@@ -100,6 +107,8 @@ const ReceiptKind outpatient{
     .templateFile = "mz.fr3",
     .dayColumn = "operdate",
     .fields = outpatientFields,
+    .stamps = recordStamps,
+    .cashierControl = nullptr,
     .dayGroups = {},
     .pageName = "ts1",
     .pageCaption = "门诊医药费收据",
@@ -124,6 +133,8 @@ const ReceiptKind inpatient{
     .templateFile = "zy.fr3",
     .dayColumn = "jsrq",
     .fields = inpatientFields,
+    .stamps = recordStamps,
+    .cashierControl = "jsy",
     .dayGroups = inpatientDayGroups,
     .pageName = "ts2",
     .pageCaption = "住院费用收据",
@@ -156,6 +167,11 @@ QString ReceiptField::columnType(Dialect) const {
 }
 
 QString ReceiptField::resultName() const {
+    const QString entry = QString::fromUtf8(searchColumn);
+    return entry.mid(entry.lastIndexOf(QLatin1Char(' ')) + 1);
+}
+
+QString StampColumn::resultName() const {
     const QString entry = QString::fromUtf8(searchColumn);
     return entry.mid(entry.lastIndexOf(QLatin1Char(' ')) + 1);
 }

@@ -51,6 +51,17 @@ struct ReceiptField {
     QString columnType(Dialect dialect) const;
 };
 
+// A column the desk stamps on every receipt it stores, not typed: who stored it and when. The
+// search grid and its export show it after the fields.
+struct StampColumn {
+    const char* column;       // sky, prtime
+    const char* searchColumn; // its entry in the search statement's select list
+    const char* gridTitle;    // 收款员, 打印时间
+    int gridWidth;
+
+    QString resultName() const;
+};
+
 // A rectangle on a page at its designed size, in pixels.
 struct PageRect {
     int x, y, width, height;
@@ -91,6 +102,11 @@ struct ReceiptKind {
     const char* templateFile; // mz.fr3, zy.fr3, looked up in the working directory
     const char* dayColumn;    // the date that files a receipt under a day: operdate, jsrq
     std::span<const ReceiptField> fields;
+    // What the desk stamps on each receipt (the cashier, the print time).
+    std::span<const StampColumn> stamps;
+    // The control that names the cashier on the receipt (the inpatient 结算员): filled with the
+    // name of the cashier on duty and kept by the reset for the next receipt; null for none.
+    const char* cashierControl;
     // The fields by whose text the day report totals the receipts (支付方式, 结算员).
     std::span<const char* const> dayGroups;
     const char* pageName;    // its receipt page: ts1, ts2

@@ -59,7 +59,8 @@ bool sameReceipt(const ShownReceipt& shown, const QString& number, const QString
 }
 
 VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
-                        const QString& reason, const QDateTime& when, const ShownReceipt* shown) {
+                        const QString& reason, const QDateTime& when, const ShownReceipt* shown,
+                        const VoidBy& by) {
     VoidOutcome outcome;
     if (!connection.open()) {
         outcome.error = connection.lastError();
@@ -88,9 +89,10 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
         }
         const QString token = newToken();
         runBound(db,
-                 QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token) "
-                                "values(?,?,?,?,?,?)"),
-                 {kind, id, number, reason, recordedMoment(when), token});
+                 QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token,sky,auth) "
+                                "values(?,?,?,?,?,?,?,?)"),
+                 {kind, id, number, reason, recordedMoment(when), token, by.cashier,
+                  by.authorisedBy});
         try {
             transaction.commit();
         } catch (const StoreError&) {
@@ -133,14 +135,15 @@ QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
 }
 
 QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
-                      const QDateTime& when) {
+                      const QDateTime& when, const QString& cashier) {
     if (!connection.open())
         return connection.lastError();
     try {
         connection.finishPendingReads();
         runBound(connection,
-                 QStringLiteral("insert into treprint(itype,receipt,num,printed) values(?,?,?,?)"),
-                 {kind, id, number, recordedMoment(when)});
+                 QStringLiteral(
+                     "insert into treprint(itype,receipt,num,printed,sky) values(?,?,?,?,?)"),
+                 {kind, id, number, recordedMoment(when), cashier});
         return {};
     } catch (const StoreError& failure) {
         return QString::fromUtf8(failure.what());

@@ -41,12 +41,19 @@ struct VoidOutcome {
     QString error; // Failed: the store's text
 };
 
-// Records the receipt as void, with its reason and the moment, in one transaction: a receipt
-// already void, or whose row is gone, is left as it is; so is one whose row no longer holds
-// what `shown` says, when given (Changed).
+// Who records a void: the cashier's 工号 (sky) and the 管理员 who authorised it (auth), both
+// empty on a desk without log-in.
+struct VoidBy {
+    QString cashier;
+    QString authorisedBy;
+};
+
+// Records the receipt as void, with its reason, the moment and who voided it, in one
+// transaction: a receipt already void, or whose row is gone, is left as it is; so is one whose
+// row no longer holds what `shown` says, when given (Changed).
 VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& table, qint64 id,
                         const QString& reason, const QDateTime& when,
-                        const ShownReceipt* shown = nullptr);
+                        const ShownReceipt* shown = nullptr, const VoidBy& by = {});
 
 // Whether the receipt is void; nothing when the store cannot say.
 std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id);
@@ -54,9 +61,10 @@ std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id);
 // The ids of every void receipt of a kind (empty when the store cannot say).
 QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind);
 
-// Records a reprint; the store's text when it cannot be recorded.
+// Records a reprint with the 工号 of the cashier who printed it (empty without log-in); the
+// store's text when it cannot be recorded.
 QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
-                      const QDateTime& when);
+                      const QDateTime& when, const QString& cashier = {});
 
 // The text a moment is recorded as: "yyyy-MM-dd HH:mm:ss".
 QString recordedMoment(const QDateTime& when);

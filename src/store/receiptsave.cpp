@@ -5,6 +5,7 @@
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
+#include "store/receiptlog.h"
 #include "store/restore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -71,16 +72,29 @@ QString insertStatement(const ReceiptRow& row) {
         marks << (field && field->isAmount() ? QStringLiteral("cast(? as numeric)")
                                              : QStringLiteral("?"));
     }
+    QStringList columns = row.columns;
+    for (const auto& [column, expression] : row.computed) {
+        columns << column;
+        marks << expression;
+    }
     return QStringLiteral("insert into %1(%2) values(%3)")
-        .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        .arg(row.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
                         const QString& numberText, bool proposed) {
     SaveOutcome failed;
     const QString token = newToken();
-    row.columns << QStringLiteral("token");
-    row.values << token;
+    row.columns << QStringLiteral("token") << QStringLiteral("sky");
+    row.values << token << row.cashier;
+    if (connection.dialect() == Dialect::Postgres) {
+        row.computed.append(
+            {QStringLiteral("prtime"),
+             QStringLiteral("to_char(localtimestamp,'YYYY-MM-DD HH24:MI:SS')")});
+    } else if (row.deskNow.isValid()) {
+        row.columns << QStringLiteral("prtime");
+        row.values << recordedMoment(row.deskNow);
+    }
     // A server that dropped the connection since the last statement is reached anew once:
     // nothing of this receipt was committed before its commit was sent.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 namespace store {
 
@@ -16,10 +19,17 @@ struct ReceiptRow {
     QStringList columns;
     QVariantList values;
     int numberColumn = 0;
+    // Columns the store computes rather than binds: a column and its SQL expression.
+    QList<std::pair<QString, QString>> computed;
+    // Who stored it and when: the cashier's 工号 (sky; empty on a desk without log-in) and the
+    // desk's clock, which gives the print time (prtime) except on a server, where the
+    // server's own clock does, so that the desks of a clinic agree.
+    QString cashier;
+    QDateTime deskNow;
 };
 
 // "insert into <table>(<columns>) values(?,…)": every value is bound, none is ever part of
-// the statement's text; the kind's amount columns take "cast(? as numeric)", so an amount
+// the statement's text (the computed columns follow with their expressions); the kind's amount columns take "cast(? as numeric)", so an amount
 // bound as its exact decimal text is stored as a number whatever the column's declared type.
 QString insertStatement(const ReceiptRow& row);
 
@@ -42,7 +52,7 @@ struct SaveOutcome {
 
 // Stores one receipt and moves its kind's counter in one transaction (on SQLite "begin
 // immediate", so two desks take turns): after a crash at any instant either both are stored
-// or neither. The row carries a token drawn at random (128 bits); when the answer to the
+// or neither. The row carries its cashier and print time, and a token drawn at random (128 bits); when the answer to the
 // commit is lost, the desk connects anew and looks the token up: found, the receipt is stored;
 // not found, it is not. A connection the server dropped before is made anew once. `number` is the
 // receipt number the page holds and `numberText` its text; `proposed` says it is still the number

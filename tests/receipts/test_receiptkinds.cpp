@@ -77,6 +77,10 @@ void TestReceiptKinds::statements_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QString>("search");
+    // Every kind's search ends with who stored the receipt (by name while the account exists)
+    // and when.
+    const QString stamps =
+        "coalesce((select name from tuser where tuser.code=sky),sky) 收款员,prtime 打印时间";
     QTest::newRow("outpatient")
         << "outpatient"
         << "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
@@ -84,7 +88,8 @@ void TestReceiptKinds::statements_data() {
                QString("cast(? as numeric),").repeated(8).chopped(1) + ")"
         << "select num as NO,name as 姓名,strftime('%Y-%m-%d',operdate) 日期,zyf 中药费,"
            "xyf 西药费,tszxf 透视照像费,hyzjf 化验针炙费,czzsf 处置注射费,ssf 手术费,qtf 其他,"
-           "hj 合计 from tmz where 1=1 ";
+           "hj 合计," +
+               stamps + " from tmz where 1=1 ";
     QTest::newRow("inpatient")
         << "inpatient"
         << "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,"
@@ -93,7 +98,8 @@ void TestReceiptKinds::statements_data() {
                QString("cast(? as numeric),").repeated(18) + "?,?,?)"
         << "select num,zyh,name,dw,strftime('%Y-%m-%d',zyrq) zyrq,strftime('%Y-%m-%d',cyrq) "
            "cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,"
-           "ytk,zffs,strftime('%Y-%m-%d',jsrq) jsrq,jsy from tzy where 1=1 ";
+           "ytk,zffs,strftime('%Y-%m-%d',jsrq) jsrq,jsy," +
+               stamps + " from tzy where 1=1 ";
 }
 
 void TestReceiptKinds::statements() {
@@ -286,7 +292,7 @@ void TestReceiptKinds::missingNamesOfAKind() {
     number.name = "edtno";
     report.pages.front().objects.push_back(number);
     const QStringList outpatient = names(filledObjectsFor("mz.fr3"));
-    QCOMPARE(outpatient.size(), 12);
+    QCOMPARE(outpatient.size(), 13); // with the cashier's line, edtsky
     QCOMPARE(filledObjectsFor("zy.fr3").size(), 29);
     QVERIFY(filledObjectsFor("other.fr3").isEmpty());
     // The designer's sample total is the sum of its sample fees.

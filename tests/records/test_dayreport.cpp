@@ -290,7 +290,7 @@ void TestDayReport::searchExportsBothFormats() {
     QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 2 行到 %1").arg(csv));
     const QStringList lines = readCsv(csv).split("\r\n");
     QVERIFY(lines.first().startsWith(QStringLiteral("NO,住院号,姓名,单位,住院日期")));
-    QVERIFY(lines.first().endsWith(QStringLiteral(",结算员,状态")));
+    QVERIFY(lines.first().endsWith(QStringLiteral(",结算员,收款员,打印时间,状态")));
     QVERIFY2(lines[1].startsWith(QStringLiteral("0000000002,Z2,李四,,2016-07-02,2016-07-06,4,"
                                                 "3.00,")),
              qPrintable(lines[1]));

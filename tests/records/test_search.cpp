@@ -163,13 +163,15 @@ void TestSearch::gridShowsTheColumnsAsStored() {
     auto* grid = f.window->findChild<QTableView*>("dbgrd1");
     // Before any search: titles only.
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 29);
+    QCOMPARE(grid->model()->columnCount(), 31);
     f.click("btnzyquery");
     const QStringList titles{"NO", "住院号", "姓名", "单位", "住院日期", "出院日期", "住院天数"};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QCOMPARE(grid->model()->headerData(27, Qt::Horizontal).toString(), QStringLiteral("结算员"));
-    QCOMPARE(grid->model()->headerData(28, Qt::Horizontal).toString(), QStringLiteral("状态"));
+    QCOMPARE(grid->model()->headerData(28, Qt::Horizontal).toString(), QStringLiteral("收款员"));
+    QCOMPARE(grid->model()->headerData(29, Qt::Horizontal).toString(), QStringLiteral("打印时间"));
+    QCOMPARE(grid->model()->headerData(30, Qt::Horizontal).toString(), QStringLiteral("状态"));
     QCOMPARE(grid->columnWidth(0), 102);
     QCOMPARE(grid->columnWidth(3), 139);
     // Amounts with two decimals, whatever the store holds.
@@ -223,7 +225,7 @@ void TestSearch::failedSearchEmptiesGrid() {
     rawExec(f.storePath(), "drop table tmz");
     f.click("btnmzquery");
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 12);
+    QCOMPARE(grid->model()->columnCount(), 14);
     QVERIFY(f.answerer->seen().isEmpty());
 }
 
