@@ -63,8 +63,8 @@ void CredentialsDialog::confirm() {
 }
 
 bool logInAtDesk(Desk& desk) {
-    const CredentialsDialog::Names names{"dlglogin",    "收费员登录", "edtlogincode", "edtloginpwd",
-                                         "btnlogin",    "登录",       "退出"};
+    const CredentialsDialog::Names names{"dlglogin", "收费员登录", "edtlogincode", "edtloginpwd",
+                                         "btnlogin", "登录",       "退出"};
     CredentialsDialog dialog(
         names,
         [&desk](const QString& code, const QString& password,

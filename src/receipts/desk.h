@@ -21,8 +21,9 @@ class StoreQuery;
 namespace receipts {
 
 // One charging desk: the connection to the receipt store with its scratch query (qry_Tmp),
-// receipt numbering, the report component that prints, the clock and the cashier on duty. The window owns it and
-// hands it to every page; a page that searches owns its own queries on the desk's connection.
+// receipt numbering, the report component that prints, the clock and the cashier on duty. The
+// window owns it and hands it to every page; a page that searches owns its own queries on the
+// desk's connection.
 class Desk {
 public:
     explicit Desk(const store::StoreLocation& location, store::Clock& clock);
@@ -46,8 +47,8 @@ public:
 
     // Stores one receipt with its counter in one transaction (store::saveReceipt), stamped
     // with the cashier on duty and the moment.
-    store::SaveOutcome storeReceipt(store::ReceiptRow row, qint64 number,
-                                    const QString& numberText, bool proposed);
+    store::SaveOutcome storeReceipt(store::ReceiptRow row, qint64 number, const QString& numberText,
+                                    bool proposed);
 
     // The cashier on duty: nobody on a desk whose store keeps no accounts.
     const std::optional<store::Account>& onDuty() const { return m_onDuty; }

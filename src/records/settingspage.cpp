@@ -1,11 +1,11 @@
 #include "records/settingspage.h"
 
-#include "records/usersdialog.h"
 #include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receipttemplates.h"
+#include "records/usersdialog.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/receiptconnection.h"

@@ -119,11 +119,10 @@ std::optional<bool> codeOnRecords(ReceiptConnection& connection, const QString& 
         }
         uses << QStringLiteral("select 1 from tvoid where sky=? or auth=?");
         codes << code << code;
-        QSqlQuery query =
-            runBound(connection,
-                     QStringLiteral("select count(*) from (%1) uses")
-                         .arg(uses.join(QStringLiteral(" union all "))),
-                     codes);
+        QSqlQuery query = runBound(connection,
+                                   QStringLiteral("select count(*) from (%1) uses")
+                                       .arg(uses.join(QStringLiteral(" union all "))),
+                                   codes);
         return query.next() && query.value(0).toLongLong() > 0;
     } catch (const StoreError&) {
         return std::nullopt;

@@ -44,7 +44,8 @@ std::optional<bool> codeOnRecords(ReceiptConnection& connection, const QString& 
 
 // Why an account cannot be added or changed as given, naming the field ("工号 0001 已经存在",
 // "密码至少 6 个字符", "两次输入的密码不一致", "第一个账号必须是管理员", "工号 0001 已用于收费
-// 记录，不能修改", "至少要保留一个启用的管理员"); the empty text when it can. `id` 0 for a new account; an empty password keeps the old one of an account changed.
+// 记录，不能修改", "至少要保留一个启用的管理员"); the empty text when it can. `id` 0 for a new
+// account; an empty password keeps the old one of an account changed.
 QString accountRefusal(ReceiptConnection& connection, qint64 id, const QString& code,
                        const QString& name, const QString& role, const QString& password,
                        const QString& repeated);

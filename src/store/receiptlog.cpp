@@ -88,11 +88,11 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             return outcome;
         }
         const QString token = newToken();
-        runBound(db,
-                 QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token,sky,auth) "
-                                "values(?,?,?,?,?,?,?,?)"),
-                 {kind, id, number, reason, recordedMoment(when), token, by.cashier,
-                  by.authorisedBy});
+        runBound(
+            db,
+            QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token,sky,auth) "
+                           "values(?,?,?,?,?,?,?,?)"),
+            {kind, id, number, reason, recordedMoment(when), token, by.cashier, by.authorisedBy});
         try {
             transaction.commit();
         } catch (const StoreError&) {
@@ -140,10 +140,10 @@ QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const 
         return connection.lastError();
     try {
         connection.finishPendingReads();
-        runBound(connection,
-                 QStringLiteral(
-                     "insert into treprint(itype,receipt,num,printed,sky) values(?,?,?,?,?)"),
-                 {kind, id, number, recordedMoment(when), cashier});
+        runBound(
+            connection,
+            QStringLiteral("insert into treprint(itype,receipt,num,printed,sky) values(?,?,?,?,?)"),
+            {kind, id, number, recordedMoment(when), cashier});
         return {};
     } catch (const StoreError& failure) {
         return QString::fromUtf8(failure.what());

@@ -88,9 +88,8 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
     row.columns << QStringLiteral("token") << QStringLiteral("sky");
     row.values << token << row.cashier;
     if (connection.dialect() == Dialect::Postgres) {
-        row.computed.append(
-            {QStringLiteral("prtime"),
-             QStringLiteral("to_char(localtimestamp,'YYYY-MM-DD HH24:MI:SS')")});
+        row.computed.append({QStringLiteral("prtime"),
+                             QStringLiteral("to_char(localtimestamp,'YYYY-MM-DD HH24:MI:SS')")});
     } else if (row.deskNow.isValid()) {
         row.columns << QStringLiteral("prtime");
         row.values << recordedMoment(row.deskNow);

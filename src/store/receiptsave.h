@@ -29,8 +29,9 @@ struct ReceiptRow {
 };
 
 // "insert into <table>(<columns>) values(?,…)": every value is bound, none is ever part of
-// the statement's text (the computed columns follow with their expressions); the kind's amount columns take "cast(? as numeric)", so an amount
-// bound as its exact decimal text is stored as a number whatever the column's declared type.
+// the statement's text (the computed columns follow with their expressions); the kind's amount
+// columns take "cast(? as numeric)", so an amount bound as its exact decimal text is stored as a
+// number whatever the column's declared type.
 QString insertStatement(const ReceiptRow& row);
 
 struct SaveOutcome {
@@ -52,14 +53,14 @@ struct SaveOutcome {
 
 // Stores one receipt and moves its kind's counter in one transaction (on SQLite "begin
 // immediate", so two desks take turns): after a crash at any instant either both are stored
-// or neither. The row carries its cashier and print time, and a token drawn at random (128 bits); when the answer to the
-// commit is lost, the desk connects anew and looks the token up: found, the receipt is stored;
-// not found, it is not. A connection the server dropped before is made anew once. `number` is the
-// receipt number the page holds and `numberText` its text; `proposed` says it is still the number
-// the program proposed. Numbers compare as numbers within the kind's table. A proposed number
-// another desk has stored meanwhile is replaced by the next free one (above both the counter and
-// every stored number); a typed number that is already stored stores nothing. The counter becomes
-// the larger of itself and the number.
+// or neither. The row carries its cashier and print time, and a token drawn at random (128 bits);
+// when the answer to the commit is lost, the desk connects anew and looks the token up: found, the
+// receipt is stored; not found, it is not. A connection the server dropped before is made anew
+// once. `number` is the receipt number the page holds and `numberText` its text; `proposed` says it
+// is still the number the program proposed. Numbers compare as numbers within the kind's table. A
+// proposed number another desk has stored meanwhile is replaced by the next free one (above both
+// the counter and every stored number); a typed number that is already stored stores nothing. The
+// counter becomes the larger of itself and the number.
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
                         const QString& numberText, bool proposed);
 

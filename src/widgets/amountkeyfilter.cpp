@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <QKeyEvent>
 #include <QWidget>
 
 namespace widgets {

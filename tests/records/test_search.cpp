@@ -175,7 +175,8 @@ void TestSearch::gridShowsTheColumnsAsStored() {
     QCOMPARE(grid->columnWidth(0), 102);
     QCOMPARE(grid->columnWidth(3), 139);
     // Amounts with two decimals, whatever the store holds.
-    const QStringList row{"0000000001", "Z1", "张三", "厂", "2016-07-01", "2016-07-06", "5", "10.00"};
+    const QStringList row{"0000000001", "Z1",         "张三", "厂",
+                          "2016-07-01", "2016-07-06", "5",    "10.00"};
     for (int c = 0; c < row.size(); ++c)
         QCOMPARE(grid->model()->index(0, c).data().toString(), row[c]);
     QCOMPARE(grid->model()->index(0, 26).data().toString(), QStringLiteral("2016-07-06"));

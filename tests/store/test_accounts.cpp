@@ -20,6 +20,8 @@ private slots:
     void accountsAreChecked();
     void logIn_data() { everyStoreRoute(); }
     void logIn();
+    void accountsOnRecordsAndTheLastManager_data() { everyStoreRoute(); }
+    void accountsOnRecordsAndTheLastManager();
 };
 
 // argon2id, salted: the same password hashes differently each time, and only it matches.
@@ -120,6 +122,59 @@ void TestAccounts::logIn() {
     QCOMPARE(store::logIn(otherDesk, "0002", "secret2").refusal, QStringLiteral("该工号已停用"));
     QCOMPARE(setAccountActive(connection, login.account->id, true), QString());
     QVERIFY(store::logIn(otherDesk, "0002", "secret2").account);
+}
+
+// A 工号 on a record (a receipt, a void's cashier or authorisation, a reprint) is kept for good;
+// the last enabled 管理员 is neither disabled nor made a 收费员.
+void TestAccounts::accountsOnRecordsAndTheLastManager() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    QCOMPARE(hasAccounts(connection), std::optional<bool>(false));
+    QCOMPARE(
+        saveAccount(connection, 0, "0001", "王会计", managerRole, "secret1", "secret1", created),
+        QString());
+    QCOMPARE(
+        saveAccount(connection, 0, "0002", "李收费", cashierRole, "secret2", "secret2", created),
+        QString());
+    QCOMPARE(hasAccounts(connection), std::optional<bool>(true));
+    const QList<Account> kept = *accounts(connection);
+    QCOMPARE(accountOfCode(connection, "0002")->name, QStringLiteral("李收费"));
+    QVERIFY(!accountOfCode(connection, "0009"));
+
+    const struct {
+        const char* record;
+        const char* code;
+    } records[] = {
+        {"insert into tmz(num,name,sky) values('0000000001','张三','0002')", "0002"},
+        {"insert into tvoid(itype,receipt,num,reason,voided,sky,auth) "
+         "values(1,1,'0000000001','开错','2026-12-12 09:00:00','0009','0001')",
+         "0001"},
+    };
+    QCOMPARE(codeOnRecords(connection, "0002"), std::optional<bool>(false));
+    for (const auto& r : records) {
+        QVERIFY(place.exec(QString::fromUtf8(r.record)));
+        QCOMPARE(codeOnRecords(connection, r.code), std::optional<bool>(true));
+    }
+    const Account& manager = kept[0];
+    const Account& cashier = kept[1];
+    QCOMPARE(saveAccount(connection, cashier.id, "0012", "李收费", cashierRole, "", "", created),
+             QStringLiteral("工号 0002 已用于收费记录，不能修改"));
+    // Its name, role and password may change.
+    QCOMPARE(saveAccount(connection, cashier.id, "0002", "李会计", managerRole, "", "", created),
+             QString());
+
+    // Two 管理员 now: one may go; the other stays, enabled and a 管理员.
+    QCOMPARE(setAccountActive(connection, manager.id, false), QString());
+    QCOMPARE(setAccountActive(connection, cashier.id, false),
+             QStringLiteral("至少要保留一个启用的管理员"));
+    QCOMPARE(saveAccount(connection, cashier.id, "0002", "李会计", cashierRole, "", "", created),
+             QStringLiteral("至少要保留一个启用的管理员"));
+    QCOMPARE(setAccountActive(connection, manager.id, true), QString());
+    QCOMPARE(saveAccount(connection, cashier.id, "0002", "李会计", cashierRole, "", "", created),
+             QString());
 }
 
 QTEST_GUILESS_MAIN(TestAccounts)
