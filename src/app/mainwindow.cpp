@@ -109,6 +109,8 @@ void TfrmMain::buildPages() {
                     widgets::guard([this, page] { receiptPageShown(page); }));
             connect(page, &receipts::ReceiptPage::nextReceiptRequested, this,
                     widgets::guard([this] { ResetForNextReceipt(); }));
+            connect(page, &receipts::ReceiptPage::logInRequested, this,
+                    widgets::guard([this] { lockDesk(); }));
             if (m_desk->onDuty())
                 page->takeCashier(m_desk->cashierName());
             return page;

@@ -160,6 +160,11 @@ void ReceiptPage::resetForNextReceipt() {
 }
 
 void ReceiptPage::saveAndPrint() {
+    if (!m_desk.onDuty() && m_desk.logsCashiersIn()) {
+        widgets::showMessage(QStringLiteral("本收费台需要收费员登录后才能收费"));
+        emit logInRequested();
+        return;
+    }
     if (widgets::askYesNo(QStringLiteral("确定要打印吗?")) == QMessageBox::No)
         return;
     if (!acceptEntries())

@@ -65,7 +65,8 @@ public:
     // typing would), the total cells cleared. The receipt number is left to the caller.
     void resetForNextReceipt();
 
-    // Save and print: confirm, check, store the row with its counter in one transaction,
+    // Save and print: on a store that keeps accounts only with a cashier on duty; confirm,
+    // check, store the row with its counter in one transaction,
     // propose the next number, fill the kind's template and show the preview.
     void saveAndPrint();
 
@@ -79,6 +80,9 @@ public:
 signals:
     // "下一张" was pressed: both receipt pages are to be reset.
     void nextReceiptRequested();
+    // A print found nobody on duty on a store that now keeps accounts (made meanwhile, or
+    // unreadable when the desk started): a cashier is to log in first.
+    void logInRequested();
 
 protected:
     // Registers the control of a field (by its control name); returns the control.

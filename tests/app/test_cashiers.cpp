@@ -3,6 +3,7 @@
 // what with and without a 管理员's authorisation. A store without accounts asks nothing.
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
+#include "oldstores.h"
 #include "receipts/desk.h"
 #include "receipts/receipttemplates.h"
 #include "store/accounts.h"
@@ -150,6 +151,9 @@ private slots:
     void settingsNeedAManager_data();
     void settingsNeedAManager();
     void firstAccountThroughTheUsersDialog();
+    void storeOfAnEarlierVersion_data() { everyStoreRoute(); }
+    void storeOfAnEarlierVersion();
+    void printNeedsACashierOnceAccountsExist();
 };
 
 // A clinic that keeps no accounts works as before: no log-in, no lock, empty cashier columns;
@@ -466,6 +470,49 @@ void TestCashiers::firstAccountThroughTheUsersDialog() {
     QCOMPARE(place.scalar("select active from tuser").toInt(), 1);
     QVERIFY(place.scalar("select pwhash from tuser").toString().startsWith("$argon2id$"));
     QCOMPARE(desk.statusCashier(), QStringLiteral("收费员：王会计"));
+}
+
+// A store laid out before versions opens without a log-in: its receipts show no cashier and
+// no print time, the new ones their print time; a reprint of an old one is recorded.
+void TestCashiers::storeOfAnEarlierVersion() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route), false};
+    REQUIRE_ROUTE(place);
+    layOutUnversioned(place, false);
+    Desk desk(place);
+    QVERIFY(desk.window->logIn());
+    QVERIFY(desk.answerer->seen().isEmpty());
+    desk.printOutpatient("新病人");
+    QCOMPARE(place.scalar("select count(*) from tmz where prtime is not null").toInt(), 1);
+
+    desk.selectOutpatient("0000000001");
+    auto* grid = desk.find<QTableView>("dbgrdmz");
+    const int columns = grid->model()->columnCount();
+    const QModelIndex old = grid->currentIndex();
+    QCOMPARE(grid->model()->index(old.row(), columns - 3).data().toString(), QString());
+    QCOMPARE(grid->model()->index(old.row(), columns - 2).data().toString(), QString());
+    desk.answerer->clear();
+    desk.answerer->answer(QMessageBox::Yes);
+    desk.click("btnmzreprint");
+    QCOMPARE(desk.answerer->previewText("edtsky"), QString());
+    QCOMPARE(place.scalar("select count(*) from treprint").toInt(), 3);
+}
+
+// Accounts made at another desk while this one had nobody on duty: a print asks for a log-in
+// first and stores nothing until then.
+void TestCashiers::printNeedsACashierOnceAccountsExist() {
+    StoreRoute place{StoreRoute::Sqlite};
+    Desk desk(place);
+    QVERIFY(desk.window->logIn());
+    addAccounts(place);
+    desk.answerer->clear();
+    logInWith(*desk.answerer, {{cashierCode, "cashier2"}});
+    desk.printOutpatient("张三");
+    QCOMPARE(desk.answerer->texts().value(0), QStringLiteral("本收费台需要收费员登录后才能收费"));
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 0);
+    QCOMPARE(desk.statusCashier(), QStringLiteral("收费员：李收费"));
+    desk.printOutpatient("张三");
+    QCOMPARE(place.scalar("select sky from tmz").toString(), cashierCode);
 }
 
 QTEST_MAIN(TestCashiers)
