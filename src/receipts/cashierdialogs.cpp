@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +28,13 @@ CredentialsDialog::CredentialsDialog(const Names& names, Check check, QWidget* p
     m_password->setObjectName(QString::fromLatin1(names.password));
     m_password->setEchoMode(QLineEdit::Password);
     for (QLineEdit* field : {m_code, m_password})
-        field->setMinimumWidth(200);
+        field->setMinimumWidth(220);
+    // The title once more inside: the dialog may open where no title bar is drawn (a kiosk
+    // session without a window manager).
+    auto* heading = new QLabel(QString::fromUtf8(names.title), this);
+    heading->setObjectName(QStringLiteral("lblheading"));
+    heading->setFont(widgets::uiFont(20, true));
+    heading->setAlignment(Qt::AlignCenter);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("工号："), m_code);
     form->addRow(QStringLiteral("密码："), m_password);
@@ -44,6 +51,9 @@ CredentialsDialog::CredentialsDialog(const Names& names, Check check, QWidget* p
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
     layout->addLayout(form);
     layout->addLayout(buttons);
     connect(m_button, &QPushButton::clicked, this, widgets::guard([this] { confirm(); }));
