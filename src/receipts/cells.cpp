@@ -2,6 +2,7 @@
 
 #include "widgets/fonts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -40,6 +41,19 @@ QLineEdit* placeCellEdit(QWidget* panel, const QString& name, const QString& tex
     edit->setAlignment(alignment | Qt::AlignVCenter);
     edit->setGeometry(x + 3, y + 3, w - 5, h - 5);
     return edit;
+}
+
+QComboBox* placePaymentChoice(QWidget* panel, const QString& name, int x, int y, int w, int h) {
+    placeCell(panel, QString(), x, y, w, h);
+    auto* choice = new QComboBox(panel);
+    choice->setObjectName(name);
+    choice->setEditable(true);
+    choice->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* method : paymentMethods)
+        choice->addItem(QString::fromUtf8(method));
+    choice->setFont(widgets::uiFont(19));
+    choice->setGeometry(x + 3, y + 3, w - 5, h - 5);
+    return choice;
 }
 
 } // namespace receipts

@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -22,5 +23,11 @@ QLabel* placeDisplayCell(QWidget* panel, const QString& name, const QString& tex
 // An entry field filling a cell: the cell draws the frame, the field sits inside it.
 QLineEdit* placeCellEdit(QWidget* panel, const QString& name, const QString& text, int x, int y,
                          int w, int h, Qt::Alignment alignment, int pixelHeight);
+
+// The payment methods offered to pick from; any other may be typed.
+inline constexpr const char* paymentMethods[] = {"现金", "微信", "支付宝", "银行卡", "医保"};
+
+// The choice of a payment method filling a cell: editable, starting at the first method.
+QComboBox* placePaymentChoice(QWidget* panel, const QString& name, int x, int y, int w, int h);
 
 } // namespace receipts

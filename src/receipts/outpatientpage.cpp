@@ -7,6 +7,7 @@
 #include "widgets/guard.h"
 #include "widgets/heading.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,13 +70,20 @@ OutpatientPage::OutpatientPage(Desk& desk, QWidget* parent)
         order << edit;
         ++row;
     }
-    placeCell(p, QString(), stampX, rowY(1), gridRight - stampX, 8 * rowHeight);
 
-    // The total in figures, then in capitals.
+    placeCell(p, QString(), stampX, rowY(1), gridRight - stampX, 7 * rowHeight);
+
+    // The total in figures, then in capitals; beside the total, how the patient paid.
     const ReceiptField* total = k.byRole(FieldRole::Total);
     placeCell(p, captionOf(total), gridLeft, rowY(8), amountX - gridLeft, rowHeight);
     own(placeDisplayCell(p, QString::fromLatin1(total->control), QStringLiteral("0.00"), amountX,
                          rowY(8), stampX - amountX, rowHeight, Qt::AlignRight, 24));
+    const ReceiptField* payment = k.byControl("edtmzzffs");
+    constexpr int paymentCaption = 110;
+    placeCell(p, captionOf(payment), stampX, rowY(8), paymentCaption, rowHeight);
+    QComboBox* paid =
+        own(placePaymentChoice(p, QString::fromLatin1(payment->control), stampX + paymentCaption,
+                               rowY(8), gridRight - stampX - paymentCaption, rowHeight));
     const ReceiptField* capitals = k.byRole(FieldRole::Capitals);
     placeCell(p, captionOf(capitals), gridLeft, rowY(9), amountX - gridLeft, rowHeight);
     own(placeDisplayCell(p, QString::fromLatin1(capitals->control), QString(), amountX, rowY(9),
@@ -85,7 +93,7 @@ OutpatientPage::OutpatientPage(Desk& desk, QWidget* parent)
                                               712, 10, 86, 34);
     QPushButton* next =
         widgets::placeButton(p, QStringLiteral("btn1"), QStringLiteral("下一张"), 620, 10, 86, 34);
-    order << print << next;
+    order << paid << print << next;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -10,6 +10,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/focusmove.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,8 @@ QString displayedText(const QWidget* control) {
         return edit->text();
     if (const auto* cell = qobject_cast<const QLabel*>(control))
         return cell->text();
+    if (const auto* choice = qobject_cast<const QComboBox*>(control))
+        return choice->currentText();
     return {};
 }
 
@@ -134,6 +137,14 @@ void ReceiptPage::takeCashier(const QString& name) {
 
 void ReceiptPage::resetForNextReceipt() {
     for (QWidget* made : m_madeOrder) {
+        // A choice goes back to its first entry (the payment method to 现金).
+        if (auto* choice = qobject_cast<QComboBox*>(made)) {
+            if (choice->currentText() != choice->itemText(0)) {
+                choice->setCurrentIndex(0);
+                choice->setEditText(choice->itemText(0));
+            }
+            continue;
+        }
         auto* edit = qobject_cast<QLineEdit*>(made);
         if (!edit)
             continue;

@@ -23,15 +23,13 @@ namespace store {
 
 namespace {
 
-// The tables copied, in order: each kind's (keeping their ids), the voids, the reprints and
-// the cashiers' accounts.
+// The tables copied, in order: each kind's (keeping their ids), the voids, the reprints, the
+// cashiers' accounts and the settlements; the counters are copied apart.
 std::vector<QByteArray> copiedTables() {
     std::vector<QByteArray> tables;
-    for (const ReceiptKind* kind : receiptKinds())
-        tables.emplace_back(kind->table);
-    tables.emplace_back("tvoid");
-    tables.emplace_back("treprint");
-    tables.emplace_back("tuser");
+    for (const QString& table : storeTables())
+        if (table != QLatin1String("tnum"))
+            tables.push_back(table.toLatin1());
     return tables;
 }
 

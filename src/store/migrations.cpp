@@ -14,10 +14,12 @@ QString recordId(Dialect dialect) {
     return dialect == Dialect::Postgres ? QStringLiteral("bigint") : QStringLiteral("integer");
 }
 
+// A kind's table as the version that introduces the kind lays it out: the fields that version
+// knew; later fields are added by their own versions.
 QString kindTable(const ReceiptKind& kind, Dialect dialect) {
     QStringList columns{idColumn(dialect)};
     for (const ReceiptField& field : kind.fields)
-        if (field.isStored())
+        if (field.isStored() && field.sinceVersion <= kind.sinceVersion)
             columns << QStringLiteral("%1 %2").arg(QLatin1String(field.column),
                                                    field.columnType(dialect));
     return QStringLiteral("create table if not exists %1(%2)")
@@ -123,6 +125,51 @@ QStringList cashiers(Dialect dialect) {
     return statements;
 }
 
+// The columns a version adds to the tables of the kinds laid out before it: its fields.
+QStringList fieldsOfVersion(int version, Dialect dialect) {
+    QStringList statements;
+    for (const ReceiptKind* kind : receiptKinds())
+        for (const ReceiptField& field : kind->fields)
+            if (field.isStored() && field.sinceVersion == version && kind->sinceVersion < version)
+                statements << QStringLiteral("alter table %1 add column %2 %3")
+                                  .arg(QLatin1String(kind->table), QLatin1String(field.column),
+                                       field.columnType(dialect));
+    return statements;
+}
+
+// Version 4: shifts and refunds. Outpatient receipts gain their 支付方式 (zffs); a refund is a
+// receipt of negative amounts naming the receipt it refunds (yid); receipts and voids carry
+// the number of the settlement (结账) that covers them (jzh), empty until then. A settlement
+// (tjz) keeps its figures per kind (tjzkind) and per 支付方式 (tjzpay), and the lines it
+// printed, so that it prints the same in a year.
+QStringList settlements(Dialect dialect) {
+    QStringList statements = fieldsOfVersion(4, dialect);
+    for (const ReceiptKind* kind : receiptKinds()) {
+        const QString table = QLatin1String(kind->table);
+        statements
+            << QStringLiteral("alter table %1 add column yid %2").arg(table, recordId(dialect))
+            << QStringLiteral("alter table %1 add column jzh text").arg(table)
+            << QStringLiteral("create index if not exists %1_yid on %1(yid)").arg(table)
+            << QStringLiteral("create index if not exists %1_jzh on %1(jzh)").arg(table);
+    }
+    statements
+        << QStringLiteral("alter table tvoid add column jzh text")
+        << QStringLiteral("create table if not exists tjz(%1,jzh text not null unique,sky text not "
+                          "null,fromtime text,totime text not null,expected numeric not null,"
+                          "counted numeric not null,diff numeric not null,note text,settled text "
+                          "not null,lines text not null)")
+               .arg(idColumn(dialect))
+        << QStringLiteral("create table if not exists tjzkind(%1,jzh text not null,itype integer "
+                          "not null,receipts integer not null,lowest text,highest text,voided "
+                          "integer not null,voidtotal numeric not null,refunds integer not null,"
+                          "refundtotal numeric not null,received numeric not null)")
+               .arg(idColumn(dialect))
+        << QStringLiteral("create table if not exists tjzpay(%1,jzh text not null,zffs text not "
+                          "null,received numeric not null,paidout numeric not null)")
+               .arg(idColumn(dialect));
+    return statements;
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -130,6 +177,7 @@ constexpr Migration steps[] = {
     {1, "receipt tables, counters, number and day indexes, voids and reprints", firstLayout},
     {2, "a token in every receipt and void", tokens},
     {3, "cashier accounts, and the cashier and moment of every record", cashiers},
+    {4, "outpatient payment methods, refunds and shift settlements", settlements},
 };
 
 } // namespace

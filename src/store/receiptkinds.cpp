@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <array>
+#include <limits>
 
 namespace store {
 
@@ -30,6 +31,8 @@ constexpr ReceiptField outpatientFields[] = {
     {Fee, "手   术   费", "edtssf", "ssf", "edtssf", "ssf 手术费", "手术费", 83, amountSample},
     {Fee, "其         他", "edtqtf", "qtf", "edtqt", "qtf 其他", "其他", 87, amountSample},
     {Total, "合               计", "pnlhj", "hj", "edthj", "hj 合计", "合计", 126, amountSample},
+    {Text, "支付方式", "edtmzzffs", "zffs", "edtmzzffs", "zffs 支付方式", "支付方式", 80, "现金",
+     4},
     {Capitals, "合计金额(大写)", "pnlhjdx", nullptr, "edthjdx", nullptr, nullptr, 0,
      "壹拾贰元伍角"},
 };
@@ -84,6 +87,7 @@ constexpr StampColumn recordStamps[] = {
     {"prtime", "prtime 打印时间", "打印时间", 170},
 };
 
+constexpr const char* outpatientDayGroups[] = {"edtmzzffs"};
 constexpr const char* inpatientDayGroups[] = {"zffs", "jsy"};
 
 constexpr SearchFilter outpatientFilters[] = {
@@ -109,7 +113,7 @@ const ReceiptKind outpatient{
     .fields = outpatientFields,
     .stamps = recordStamps,
     .cashierControl = nullptr,
-    .dayGroups = {},
+    .dayGroups = outpatientDayGroups,
     .pageName = "ts1",
     .pageCaption = "门诊医药费收据",
     .panelName = "pnl1",
@@ -206,9 +210,13 @@ QList<const ReceiptField*> ReceiptKind::allOf(FieldRole role) const {
 }
 
 QStringList ReceiptKind::storedColumns() const {
+    return storedColumns(std::numeric_limits<int>::max());
+}
+
+QStringList ReceiptKind::storedColumns(int version) const {
     QStringList columns;
     for (const ReceiptField& field : fields)
-        if (field.column)
+        if (field.column && field.sinceVersion <= version)
             columns << QString::fromLatin1(field.column);
     return columns;
 }
@@ -216,7 +224,7 @@ QStringList ReceiptKind::storedColumns() const {
 QStringList ReceiptKind::templateObjects() const {
     QStringList names;
     for (const ReceiptField& field : fields)
-        if (field.templateObject)
+        if (field.templateObject && field.sinceVersion <= sinceVersion)
             names << QString::fromLatin1(field.templateObject);
     return names;
 }

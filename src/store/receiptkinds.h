@@ -33,6 +33,10 @@ struct ReceiptField {
     const char* gridTitle;      // its title in the search grid
     int gridWidth;              // its width there, in pixels
     const char* sample;         // what the designer's preview shows in its object
+    // The schema version that added its column to the kind's table. A template need hold only
+    // the objects of the fields the first version knew; a later field's object is filled
+    // where a template has it.
+    int sinceVersion = 1;
 
     bool isStored() const { return column != nullptr; }
     // Stored bare (a number) rather than as a quoted text.
@@ -126,10 +130,12 @@ struct ReceiptKind {
     const ReceiptField* byRole(FieldRole role) const;
     // Every field of a role, in order.
     QList<const ReceiptField*> allOf(FieldRole role) const;
-    // The objects a template of this kind must hold, in order.
+    // The objects a template of this kind must hold, in order: those of the fields of the
+    // kind's first version.
     QStringList templateObjects() const;
-    // The stored columns, in order.
+    // The stored columns, in order; up to a schema version, those its table had then.
     QStringList storedColumns() const;
+    QStringList storedColumns(int version) const;
     // The position of a field in `fields`.
     qsizetype indexOf(const ReceiptField& field) const { return &field - fields.data(); }
 };

@@ -103,13 +103,12 @@ QString quotedName(const QString& name) {
            QLatin1Char('"');
 }
 
-// The tables a restore copies: each kind's, the counters, the voids and the reprints.
+// The tables a restore copies: each kind's, the counters, the voids, the reprints and the
+// settlements; the accounts stay as the store has them.
 QStringList restoredTables() {
-    QStringList tables;
-    for (const ReceiptKind* kind : receiptKinds())
-        tables << QLatin1String(kind->table);
-    return tables << QStringLiteral("tnum") << QStringLiteral("tvoid")
-                  << QStringLiteral("treprint");
+    QStringList tables = storeTables();
+    tables.removeAll(QStringLiteral("tuser"));
+    return tables;
 }
 
 // The names of the indexes the program makes on a kind's table.
@@ -192,12 +191,8 @@ QStringList leftOutOfBackup(const QString& path) {
     try {
         const Backup backup(path);
         const QStringList tables = restoredTables();
-        QSet<QString> indexes{QStringLiteral("tvoid_token")};
-        for (const ReceiptKind* kind : receiptKinds()) {
-            for (const QString& index : ownIndexes(*kind))
-                indexes << index;
-            indexes << QStringLiteral("%1_token").arg(QLatin1String(kind->table));
-        }
+        const QStringList own = storeIndexes();
+        const QSet<QString> indexes(own.begin(), own.end());
         Statement objects(backup.handle(),
                           QStringLiteral("select type, name, tbl_name from sqlite_master where "
                                          "name not like 'sqlite_%' order by type, name"));

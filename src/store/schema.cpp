@@ -24,7 +24,7 @@ QList<TableLayout> unversionedTables() {
     for (const ReceiptKind* kind : receiptKinds())
         if (kind->sinceVersion <= 1)
             tables.append({QLatin1String(kind->table),
-                           QStringList{QStringLiteral("id")} + kind->storedColumns()});
+                           QStringList{QStringLiteral("id")} + kind->storedColumns(1)});
     tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
     return tables;
 }
@@ -36,14 +36,23 @@ QList<TableLayout> latestTables() {
         tables.append({QLatin1String(kind->table),
                        QStringList{QStringLiteral("id")} + kind->storedColumns() +
                            QStringList{QStringLiteral("token"), QStringLiteral("sky"),
-                                       QStringLiteral("prtime")}});
+                                       QStringLiteral("prtime"), QStringLiteral("yid"),
+                                       QStringLiteral("jzh")}});
     tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
-    tables.append({QStringLiteral("tvoid"),
-                   {"id", "itype", "receipt", "num", "reason", "voided", "token", "sky", "auth"}});
+    tables.append(
+        {QStringLiteral("tvoid"),
+         {"id", "itype", "receipt", "num", "reason", "voided", "token", "sky", "auth", "jzh"}});
     tables.append(
         {QStringLiteral("treprint"), {"id", "itype", "receipt", "num", "printed", "sky"}});
     tables.append(
         {QStringLiteral("tuser"), {"id", "code", "name", "role", "pwhash", "active", "created"}});
+    tables.append({QStringLiteral("tjz"),
+                   {"id", "jzh", "sky", "fromtime", "totime", "expected", "counted", "diff", "note",
+                    "settled", "lines"}});
+    tables.append({QStringLiteral("tjzkind"),
+                   {"id", "jzh", "itype", "receipts", "lowest", "highest", "voided", "voidtotal",
+                    "refunds", "refundtotal", "received"}});
+    tables.append({QStringLiteral("tjzpay"), {"id", "jzh", "zffs", "received", "paidout"}});
     return tables;
 }
 
@@ -178,13 +187,36 @@ QString newerStoreMessage(const QString& name, int version) {
 }
 
 QStringList firstColumns(const QString& table) {
-    // The columns later versions added.
+    for (const TableLayout& layout : unversionedTables())
+        if (layout.name == table)
+            return layout.columns;
+    // The columns later versions added to the records.
     const QStringList added{QStringLiteral("token"), QStringLiteral("sky"),
-                            QStringLiteral("prtime"), QStringLiteral("auth")};
+                            QStringLiteral("prtime"), QStringLiteral("auth"),
+                            QStringLiteral("jzh")};
     QStringList columns = tableColumns(table);
     for (const QString& column : added)
         columns.removeAll(column);
     return columns;
+}
+
+QStringList storeTables() {
+    QStringList names;
+    for (const TableLayout& layout : latestTables())
+        names << layout.name;
+    return names;
+}
+
+QStringList storeIndexes() {
+    QStringList names{QStringLiteral("tvoid_token")};
+    for (const ReceiptKind* kind : receiptKinds()) {
+        const QString table = QLatin1String(kind->table);
+        names << QStringLiteral("%1_number").arg(table)
+              << QStringLiteral("%1_%2").arg(table, QLatin1String(kind->dayColumn))
+              << QStringLiteral("%1_token").arg(table) << QStringLiteral("%1_yid").arg(table)
+              << QStringLiteral("%1_jzh").arg(table);
+    }
+    return names;
 }
 
 QStringList tableColumns(const QString& table) {

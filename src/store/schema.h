@@ -67,6 +67,12 @@ QStringList kindIndexes(const ReceiptKind& kind);
 // order; empty for any other name.
 QStringList tableColumns(const QString& table);
 
+// Every table of the latest version holding the store's records, in the order a copy takes
+// them: each kind's, the counters (tnum), voids, reprints, the accounts, the settlements.
+QStringList storeTables();
+// The names of every index the migrations make.
+QStringList storeIndexes();
+
 // The columns a table has had since the first version: what a store of any version holds.
 QStringList firstColumns(const QString& table);
 

@@ -250,10 +250,10 @@ void TestMainWindow::enterMovesFocusLikeTab_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("order");
     // After the last control of a page the focus reaches the page control's tabs.
-    QTest::newRow("outpatient") << 0 << QStringList{"edtname", "dtp1",     "edtno",    "edtzyf",
-                                                    "edtxyf",  "edttszxf", "edthyzjf", "edtczzsf",
-                                                    "edtssf",  "edtqtf",   "btnPrint", "btn1",
-                                                    "tabs"};
+    QTest::newRow("outpatient") << 0 << QStringList{"edtname", "dtp1",     "edtno",     "edtzyf",
+                                                    "edtxyf",  "edttszxf", "edthyzjf",  "edtczzsf",
+                                                    "edtssf",  "edtqtf",   "edtmzzffs", "btnPrint",
+                                                    "btn1",    "tabs"};
     QTest::newRow("inpatient") << 1 << QStringList{"EDtzyno",   "EDtzyh", "EDtzyname",  "EDtzydw",
                                                    "EDtzyts",   "cwf",    "xyf",        "zcy",
                                                    "zcaoy",     "jcf",    "zlf",        "fsf",

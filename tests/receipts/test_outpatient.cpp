@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <functional>
@@ -41,6 +42,7 @@ private slots:
     void proposalTakenMeanwhileTakesTheNextNumber();
     void typedNumberMovesTheCounter();
     void keyFilterOnTheRealFields();
+    void paymentMethod();
 };
 
 void TestOutpatient::totalsFollowEveryKey_data() {
@@ -308,6 +310,44 @@ void TestOutpatient::keyFilterOnTheRealFields() {
     f.click("btnPrint");
     QCOMPARE(f.answerer->texts().last(), QStringLiteral("保存数据失败"));
     QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz").toInt(), 0);
+}
+
+// 支付方式 starts at 现金, offers the list, takes a typed method, is stored and printed, and goes
+// back to 现金 for the next patient. A template from before it (no edtmzzffs, no edtsky) still
+// prints.
+void TestOutpatient::paymentMethod() {
+    ReceiptFixture f;
+    auto* method = f.window->findChild<QComboBox*>("edtmzzffs");
+    QVERIFY(method);
+    QCOMPARE(method->currentText(), QStringLiteral("现金"));
+    QVERIFY(method->isEditable());
+    QVERIFY(method->findText(QStringLiteral("微信")) >= 0);
+    f.edit("edtname")->setText(QStringLiteral("张三"));
+    method->setEditText(QStringLiteral("医院记账"));
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(f.answerer->previewText("edtmzzffs"), QStringLiteral("医院记账"));
+    QCOMPARE(rawScalar(f.storePath(), "select zffs from tmz").toString(),
+             QStringLiteral("医院记账"));
+    f.click("btn1");
+    QCOMPARE(method->currentText(), QStringLiteral("现金"));
+
+    // The template as an earlier version shipped it.
+    printing::Report old = printing::readTemplateFile("mz.fr3");
+    auto& objects = old.pages.front().objects;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const printing::TextObject& object) {
+                                     return object.name == "edtmzzffs" || object.name == "edtsky";
+                                 }),
+                  objects.end());
+    printing::writeTemplateFile(old, "mz.fr3");
+    f.answerer->clear();
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(f.answerer->previews().size(), 1);
+    QCOMPARE(rawScalar(f.storePath(), "select count(*) from tmz").toInt(), 2);
+    QCOMPARE(rawScalar(f.storePath(), "select zffs from tmz where id=2").toString(),
+             QStringLiteral("现金"));
 }
 
 QTEST_MAIN(TestOutpatient)

@@ -23,8 +23,8 @@ const ReceiptKind& kindNamed(const QString& name) {
 
 // A complete outpatient receipt in the kind's field order.
 ReceiptValues outpatientReceipt() {
-    return {"0000000042", "O'Neil", "2016-07-06", "8.5", "0",     "1.25",
-            "0",          "0",      "0",          "2",   "11.75", "壹拾壹元柒角伍分"};
+    return {"0000000042", "O'Neil", "2016-07-06",      "8.5", "0", "1.25", "0", "0", "0", "2",
+            "11.75",      "微信",   "壹拾壹元柒角伍分"};
 }
 
 // A complete inpatient receipt in the kind's field order.
@@ -83,12 +83,12 @@ void TestReceiptKinds::statements_data() {
         "coalesce((select name from tuser where tuser.code=sky),sky) 收款员,prtime 打印时间";
     QTest::newRow("outpatient")
         << "outpatient"
-        << "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
+        << "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj,zffs) "
            "values(?,?,?," +
-               QString("cast(? as numeric),").repeated(8).chopped(1) + ")"
+               QString("cast(? as numeric),").repeated(8) + "?)"
         << "select num as NO,name as 姓名,strftime('%Y-%m-%d',operdate) 日期,zyf 中药费,"
            "xyf 西药费,tszxf 透视照像费,hyzjf 化验针炙费,czzsf 处置注射费,ssf 手术费,qtf 其他,"
-           "hj 合计," +
+           "hj 合计,zffs 支付方式," +
                stamps + " from tmz where 1=1 ";
     QTest::newRow("inpatient")
         << "inpatient"
@@ -117,8 +117,9 @@ void TestReceiptKinds::statements() {
 // days as a whole number.
 void TestReceiptKinds::boundValues() {
     const store::ReceiptRow outpatient = receiptRow(outpatientKind(), outpatientReceipt());
-    QCOMPARE(outpatient.values, QVariantList({"0000000042", "O'Neil", "2016-07-06", "8.50", "0.00",
-                                              "1.25", "0.00", "0.00", "0.00", "2.00", "11.75"}));
+    QCOMPARE(outpatient.values,
+             QVariantList({"0000000042", "O'Neil", "2016-07-06", "8.50", "0.00", "1.25", "0.00",
+                           "0.00", "0.00", "2.00", "11.75", "微信"}));
     ReceiptValues values = inpatientReceipt();
     values[6] = " 5 ";
     const store::ReceiptRow inpatient = receiptRow(inpatientKind(), values);
@@ -140,7 +141,7 @@ void TestReceiptKinds::storedAsNumbersInAnUntypedStore() {
         QVERIFY(db.open());
         for (const ReceiptKind* kind : receiptKinds())
             QVERIFY(QSqlQuery(db).exec(QStringLiteral("create table %1(id integer primary key, %2)")
-                                           .arg(kind->table, kind->storedColumns().join(','))));
+                                           .arg(kind->table, kind->storedColumns(1).join(','))));
         QVERIFY(QSqlQuery(db).exec("create table tnum(itype integer primary key, num)"));
         QVERIFY(QSqlQuery(db).exec("insert into tnum values(0,0),(1,0)"));
         db.close();
@@ -210,11 +211,19 @@ void TestReceiptKinds::storedInANewStore() {
 
 void TestReceiptKinds::fills() {
     const std::vector<Fill> outpatient = templateFills(outpatientKind(), outpatientReceipt());
-    const std::vector<Fill> expected{
-        {"edtno", "0000000042"}, {"edtname", "O'Neil"}, {"edtdate", "2016年07月06日"},
-        {"edtzyf", "8.50"},      {"edtxyf", "0.00"},    {"edttszxf", "1.25"},
-        {"edthyzjf", "0.00"},    {"edtczzsf", "0.00"},  {"edtssf", "0.00"},
-        {"edtqt", "2.00"},       {"edthj", "11.75"},    {"edthjdx", "壹拾壹元柒角伍分"}};
+    const std::vector<Fill> expected{{"edtno", "0000000042"},
+                                     {"edtname", "O'Neil"},
+                                     {"edtdate", "2016年07月06日"},
+                                     {"edtzyf", "8.50"},
+                                     {"edtxyf", "0.00"},
+                                     {"edttszxf", "1.25"},
+                                     {"edthyzjf", "0.00"},
+                                     {"edtczzsf", "0.00"},
+                                     {"edtssf", "0.00"},
+                                     {"edtqt", "2.00"},
+                                     {"edthj", "11.75"},
+                                     {"edtmzzffs", "微信"},
+                                     {"edthjdx", "壹拾壹元柒角伍分"}};
     QCOMPARE(outpatient, expected);
 
     const std::vector<Fill> inpatient = templateFills(inpatientKind(), inpatientReceipt());
@@ -292,7 +301,7 @@ void TestReceiptKinds::missingNamesOfAKind() {
     number.name = "edtno";
     report.pages.front().objects.push_back(number);
     const QStringList outpatient = names(filledObjectsFor("mz.fr3"));
-    QCOMPARE(outpatient.size(), 13); // with the cashier's line, edtsky
+    QCOMPARE(outpatient.size(), 14); // with 支付方式 and the cashier's line, edtsky
     QCOMPARE(filledObjectsFor("zy.fr3").size(), 29);
     QVERIFY(filledObjectsFor("other.fr3").isEmpty());
     // The designer's sample total is the sum of its sample fees.

@@ -226,7 +226,7 @@ void TestSearch::failedSearchEmptiesGrid() {
     rawExec(f.storePath(), "drop table tmz");
     f.click("btnmzquery");
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 14);
+    QCOMPARE(grid->model()->columnCount(), 15);
     QVERIFY(f.answerer->seen().isEmpty());
 }
 
