@@ -10,6 +10,7 @@
 #include "records/dayreportpage.h"
 #include "records/searchpage.h"
 #include "records/settingspage.h"
+#include "records/settlementpage.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/receiptconnection.h"
@@ -131,6 +132,9 @@ void TfrmMain::buildPages() {
     m_pgc1->addTab(new widgets::LazyPage(QStringLiteral("ts6"),
                                          [this] { return new records::DayReportPage(*m_desk); }),
                    QStringLiteral("收费日结"));
+    m_pgc1->addTab(new widgets::LazyPage(QStringLiteral("ts7"),
+                                         [this] { return new records::SettlementPage(*m_desk); }),
+                   QStringLiteral("交班结账"));
     m_receiptPages.first()->page();
     m_pgc1->setCurrentWidget(m_receiptPages.first());
 }
@@ -263,11 +267,10 @@ void TfrmMain::openStore() {
         widgets::showStandardErrorBox(connection.lastError());
         return;
     }
-    // Each desk of a shared store (a server's or a data source's) is a workplace of its own:
-    // it gets the shipped templates it lacks (never overwriting one) although the store itself
-    // is not new.
-    if (connection.location().kind != store::StoreLocation::Kind::SqliteFile)
-        receipts::installShippedTemplates(QDir::current());
+    // Each desk is a workplace of its own: it gets the shipped templates it lacks (never
+    // overwriting one) although the store itself is not new: a desk of a shared store, or a
+    // template a newer version ships (the settlement's).
+    receipts::installShippedTemplates(QDir::current());
     // The first start of a day keeps a copy of the store of the day before.
     if (const QString error = store::dailyBackup(connection, m_desk->clock().today());
         !error.isEmpty())

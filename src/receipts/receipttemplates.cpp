@@ -3,6 +3,7 @@
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
+#include "receipts/settlement.h"
 #include "widgets/amounttext.h"
 #include "widgets/wholefile.h"
 
@@ -16,7 +17,7 @@ QStringList shippedTemplateNames() {
     QStringList names;
     for (const ReceiptKind* kind : receiptKinds())
         names << QString::fromLatin1(kind->templateFile);
-    return names << dayReportTemplate;
+    return names << dayReportTemplate << settlementTemplate;
 }
 
 QByteArray shippedTemplate(const QString& fileName) {
@@ -57,6 +58,8 @@ QString restoreShippedTemplate(const QDir& directory, const QString& name, bool*
 printing::FilledObjects filledObjectsFor(const QString& fileName) {
     if (QFileInfo(fileName).fileName().compare(dayReportTemplate, Qt::CaseInsensitive) == 0)
         return dayReportObjects();
+    if (QFileInfo(fileName).fileName().compare(settlementTemplate, Qt::CaseInsensitive) == 0)
+        return settlementObjects();
     printing::FilledObjects filled;
     const ReceiptKind* kind = kindOfTemplate(fileName);
     if (!kind)

@@ -40,6 +40,10 @@ QString storedCashier(const receipts::ReceiptKind& kind, store::ReceiptConnectio
     return row ? row->value(0) : QString();
 }
 
+QString settledMessage(const QString& number) {
+    return QStringLiteral("收据 %1 已结账，不能作废，请办理退费").arg(number);
+}
+
 QString changedMessage(const QString& number) {
     return QStringLiteral("收据 %1 已在别处改变，请重新查询").arg(number);
 }
@@ -121,6 +125,15 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
         widgets::showMessage(QStringLiteral("收据 %1 已作废").arg(number));
         return false;
     }
+    // A settled receipt is told before its reason is asked (and again refused in the void's
+    // own transaction, should a settlement come in meanwhile).
+    QString error;
+    if (const std::optional<QStringList> settled = store::storedRow(
+            connection, QString::fromLatin1(kind.table), {QStringLiteral("jzh")}, id, &error);
+        settled && !settled->value(0).isEmpty()) {
+        widgets::showMessage(settledMessage(number));
+        return false;
+    }
     QString reason;
     for (;;) {
         const std::optional<QString> typed = widgets::askText(
@@ -147,6 +160,9 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
         return false;
     case store::VoidOutcome::Changed:
         widgets::showMessage(changedMessage(number));
+        return false;
+    case store::VoidOutcome::Settled:
+        widgets::showMessage(settledMessage(number));
         return false;
     case store::VoidOutcome::Failed:
         break;

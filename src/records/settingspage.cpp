@@ -5,6 +5,7 @@
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receipttemplates.h"
+#include "receipts/settlement.h"
 #include "records/usersdialog.h"
 #include "store/backup.h"
 #include "store/clock.h"
@@ -62,6 +63,8 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
                 QString::fromLatin1(kind->templateFile));
     designs(place(QStringLiteral("btnReportRJ"), QStringLiteral("报表设计（日结）")),
             receipts::dayReportTemplate);
+    designs(place(QStringLiteral("btnReportJZ"), QStringLiteral("报表设计（结账）")),
+            receipts::settlementTemplate);
     m_btnbackup = place(QStringLiteral("btnbackup"), QStringLiteral("备份数据"));
     m_btnrestore = place(QStringLiteral("btnrestore"), QStringLiteral("恢复数据"));
     m_btnusers = place(QStringLiteral("btnusers"), QStringLiteral("收费员管理"));

@@ -108,6 +108,13 @@ struct ReceiptKind {
     std::span<const ReceiptField> fields;
     // What the desk stamps on each receipt (the cashier, the print time).
     std::span<const StampColumn> stamps;
+    // The money a receipt moves at the desk: its paid column less its deposit column, where
+    // it has one (outpatients pay the total; an inpatient settles 应交款 against the 预收款
+    // taken before). Negative is money paid out.
+    const char* paidColumn;    // hj, yjk
+    const char* depositColumn; // null, ysk
+    // The column of its payment method (支付方式).
+    const char* paymentColumn;
     // The control that names the cashier on the receipt (the inpatient 结算员): filled with the
     // name of the cashier on duty and kept by the reset for the next receipt; null for none.
     const char* cashierControl;

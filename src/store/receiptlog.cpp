@@ -70,8 +70,10 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
         Transaction transaction(connection);
         transaction.begin();
         ReceiptConnection& db = connection;
-        QSqlQuery row =
-            runBound(db, QStringLiteral("select num,name,hj from %1 where id=?").arg(table), {id});
+        // The row is locked on a server, so a settlement covering it waits for this void.
+        QSqlQuery row = runBound(
+            db, QStringLiteral("select num,name,hj,jzh from %1 where id=? for update").arg(table),
+            {id});
         if (!row.next()) {
             outcome.result = VoidOutcome::Missing;
             return outcome;
@@ -82,7 +84,12 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             outcome.result = VoidOutcome::Changed;
             return outcome;
         }
+        const bool settled = !row.value(3).isNull() && !row.value(3).toString().isEmpty();
         row.finish();
+        if (settled) {
+            outcome.result = VoidOutcome::Settled;
+            return outcome;
+        }
         if (voidIn(db, kind, id)) {
             outcome.result = VoidOutcome::AlreadyVoid;
             return outcome;

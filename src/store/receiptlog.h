@@ -36,7 +36,8 @@ bool sameReceipt(const ShownReceipt& shown, const QString& number, const QString
                  const QString& total);
 
 struct VoidOutcome {
-    enum Result { Voided, AlreadyVoid, Missing, Changed, Failed };
+    // Settled: the receipt is covered by a settlement (结账) and can only be refunded.
+    enum Result { Voided, AlreadyVoid, Missing, Changed, Settled, Failed };
     Result result = Failed;
     QString error; // Failed: the store's text
 };

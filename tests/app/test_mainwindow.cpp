@@ -103,12 +103,13 @@ void TestMainWindow::windowLayout() {
 
     auto* pages = child<QTabWidget>(window, "pgc1");
     QCOMPARE(pages->font().pixelSize(), 19);
-    // The five pages of the receipts, then the day report.
-    const QStringList names{"ts1", "ts2", "ts3", "ts4", "ts5", "ts6"};
+    // The five pages of the receipts, then the day report and the settlement.
+    const QStringList names{"ts1", "ts2", "ts3", "ts4", "ts5", "ts6", "ts7"};
     const QStringList captions{"门诊医药费收据",   "住院费用收据", "门诊医药费收据查询",
-                               "住院费用收据查询", "系统设置",     "收费日结"};
-    QCOMPARE(pages->count(), 6);
-    for (int i = 0; i < 6; ++i) {
+                               "住院费用收据查询", "系统设置",     "收费日结",
+                               "交班结账"};
+    QCOMPARE(pages->count(), 7);
+    for (int i = 0; i < 7; ++i) {
         QCOMPARE(pages->widget(i)->objectName(), names[i]);
         QCOMPARE(pages->tabText(i), captions[i]);
         QCOMPARE(pages->tabBar()->tabRect(i).height(), 30);

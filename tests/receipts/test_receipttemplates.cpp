@@ -275,7 +275,8 @@ void TestReceiptTemplates::installWritesOnlyMissingFiles() {
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.write("the clinic's own");
     own.close();
-    QCOMPARE(installShippedTemplates(QDir(dir.path())), QStringList({"mz.fr3", "rj.fr3"}));
+    QCOMPARE(installShippedTemplates(QDir(dir.path())),
+             QStringList({"mz.fr3", "rj.fr3", "jz.fr3"}));
     QFile kept(dir.filePath("zy.fr3"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the clinic's own"));
