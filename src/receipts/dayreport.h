@@ -50,6 +50,8 @@ struct ReportLine {
     QString value;
     bool heading = false;
     bool amount = false; // the value is a money amount
+
+    bool operator==(const ReportLine&) const = default;
 };
 QList<ReportLine> reportLines(const DayReport& report);
 

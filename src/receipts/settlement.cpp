@@ -79,10 +79,11 @@ void storeSettlement(store::ReceiptConnection& connection, const Settlement& set
                     QStringLiteral("insert into tjz(jzh,sky,fromtime,totime,expected,counted,diff,"
                                    "note,settled,lines) values(?,?,?,?,cast(? as numeric),cast(? "
                                    "as numeric),cast(? as numeric),?,?,?)"),
-                    {settlement.jzh, settlement.sky, settlement.from, settlement.to,
-                     money(settlement.expected), money(settlement.counted),
-                     money(settlement.difference), settlement.note, settlement.settled,
-                     linesText(settlement.lines)});
+                    // A store without accounts settles under the empty 工号, never a null.
+                    {settlement.jzh, settlement.sky.isEmpty() ? QStringLiteral("") : settlement.sky,
+                     settlement.from, settlement.to, money(settlement.expected),
+                     money(settlement.counted), money(settlement.difference), settlement.note,
+                     settlement.settled, linesText(settlement.lines)});
     for (const KindShift& part : shift.kinds)
         store::runBound(
             connection,
