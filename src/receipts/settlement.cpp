@@ -264,7 +264,7 @@ printing::FilledObjects settlementObjects() {
 std::vector<std::pair<QString, QString>> settlementFills(const Settlement& settlement) {
     QStringList captions, values;
     for (const ReportLine& line : settlement.lines) {
-        if (line.caption == QLatin1String("结账单号"))
+        if (line.caption == QStringLiteral("结账单号"))
             continue; // the number has its own object
         captions << (line.heading ? QStringLiteral("【%1】").arg(line.caption)
                                   : QStringLiteral("　") + line.caption);

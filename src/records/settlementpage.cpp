@@ -62,6 +62,7 @@ SettlementPage::SettlementPage(receipts::Desk& desk, QWidget* parent)
     m_lines = placeTable(this, QStringLiteral("grdjzlines"),
                          {QStringLiteral("项目"), QStringLiteral("数值")});
     m_lines->setColumnWidth(0, 170);
+    m_lines->horizontalHeader()->setStretchLastSection(true);
     m_lines->setGeometry(12, linesTop, linesWidth, madeTop - linesTop - 12);
 
     const int x = 510;
@@ -94,6 +95,7 @@ SettlementPage::SettlementPage(receipts::Desk& desk, QWidget* parent)
     const int widths[] = {150, 80, 300, 90, 90, 120, 170};
     for (int c = 0; c < 7; ++c)
         m_made->setColumnWidth(c, widths[c]);
+    m_made->horizontalHeader()->setStretchLastSection(true);
     QPushButton* reprint =
         widgets::placeButton(this, QStringLiteral("btnjzreprint"), QStringLiteral("补打结账单"), 0,
                              madeTop - 10, 130, 30, 16);

@@ -59,6 +59,8 @@ void TestSettlementPage::settleThroughThePage() {
     QCOMPARE(f.answerer->previewText("edtjzh"), QStringLiteral("结账单号：") + jzh);
     const QString values = f.answerer->previewText("edtjzvalues");
     QVERIFY2(values.contains("短款 5.00 元") && values.contains("找零多给"), qPrintable(values));
+    // The number is printed once, in its own object.
+    QVERIFY(!values.contains(jzh));
     // The page starts the next shift: nothing left, the count cleared.
     QCOMPARE(f.caption("lbljzexpected"), QStringLiteral("0.00 元"));
     QCOMPARE(f.text("edtjzcash"), QString());
