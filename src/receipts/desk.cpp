@@ -28,10 +28,11 @@ QString Desk::nextNumber(int kind) {
 }
 
 store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
-                                      const QString& numberText, bool proposed) {
+                                      const QString& numberText, bool proposed,
+                                      const store::SaveCheck& check) {
     row.cashier = cashierCode();
     row.deskNow = m_clock.now();
-    return store::saveReceipt(*m_connection, row, number, numberText, proposed);
+    return store::saveReceipt(*m_connection, row, number, numberText, proposed, check);
 }
 
 } // namespace receipts

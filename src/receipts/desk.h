@@ -48,7 +48,7 @@ public:
     // Stores one receipt with its counter in one transaction (store::saveReceipt), stamped
     // with the cashier on duty and the moment.
     store::SaveOutcome storeReceipt(store::ReceiptRow row, qint64 number, const QString& numberText,
-                                    bool proposed);
+                                    bool proposed, const store::SaveCheck& check = {});
 
     // The cashier on duty: nobody on a desk whose store keeps no accounts.
     const std::optional<store::Account>& onDuty() const { return m_onDuty; }

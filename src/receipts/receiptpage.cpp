@@ -214,6 +214,9 @@ void ReceiptPage::saveAndPrint() {
             : outcome.unreachable ? QStringLiteral("服务器无法连接，收据没有保存")
                                   : QStringLiteral("保存数据失败"));
         return;
+    case store::SaveOutcome::Refused: // no check is given here
+        widgets::showMessage(outcome.error);
+        return;
     case store::SaveOutcome::NumberTaken:
         widgets::showMessage(QStringLiteral("票号 %1 已被使用，收据没有保存").arg(padded));
         return;

@@ -23,12 +23,17 @@ QString cashierLine(const QString& cashierName);
 bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& kind);
 
 // How the preview names a receipt's print job and PDF: "住院收据-0000000042", a reprint
-// "住院收据-0000000042-补打".
-QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values, bool reprint);
+// "住院收据-0000000042-补打", a refund "门诊收据-0000000043-退费".
+QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values,
+                            const QString& mark);
 
 // Fills the loaded template with the receipt (the reprint mark on a reprint, the cashier who
 // stored it) and shows the preview; returns when it is closed.
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
                  const ReceiptValues& values, bool reprint, const QString& cashierName = {});
+// The same with any mark in the reprint object ("退费" on a refund).
+void showMarkedReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
+                       const ReceiptValues& values, const QString& mark,
+                       const QString& cashierName);
 
 } // namespace receipts

@@ -5,6 +5,8 @@
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
+#include "receipts/refund.h"
+#include "records/refunddialog.h"
 #include "store/accounts.h"
 #include "store/clock.h"
 #include "store/literals.h"
@@ -169,6 +171,45 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
     }
     widgets::showMessage(QStringLiteral("作废失败：%1").arg(outcome.error));
     return false;
+}
+
+bool refundReceiptWithDialog(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                             const store::ShownReceipt& shown) {
+    store::ReceiptConnection& connection = desk.connection();
+    const std::optional<QString> approvedBy =
+        receipts::voidApproval(desk, storedCashier(kind, connection, shown.id));
+    if (!approvedBy)
+        return false;
+    const receipts::Refundable what =
+        receipts::refundable(connection, kind, shown.id, shown.number);
+    if (!what.refusal.isEmpty()) {
+        widgets::showMessage(what.refusal);
+        return false;
+    }
+    const auto text = [&](const receipts::ReceiptField* field) {
+        return field ? what.values.value(kind.indexOf(*field)) : QString();
+    };
+    if (!store::sameReceipt(shown, text(kind.byRole(receipts::FieldRole::Number)),
+                            text(kind.byColumn(QStringLiteral("name"))),
+                            text(kind.byRole(receipts::FieldRole::Total)))) {
+        widgets::showMessage(changedMessage(shown.number));
+        return false;
+    }
+    RefundDialog dialog(kind, shown.number, what);
+    if (widgets::runModal(dialog) != QDialog::Accepted)
+        return false;
+    printing::ReportComponent& report = desk.report();
+    if (!receipts::loadReceiptTemplate(report, kind))
+        return false;
+    const receipts::RefundOutcome refund = receipts::storeRefund(
+        desk, kind, shown.id, shown.number, what, dialog.amounts(), dialog.reason());
+    if (!refund.error.isEmpty()) {
+        widgets::showMessage(refund.error);
+        return false;
+    }
+    receipts::showMarkedReceipt(report, kind, refund.values, receipts::refundMark,
+                                desk.cashierName());
+    return true;
 }
 
 } // namespace records

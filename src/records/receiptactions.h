@@ -31,4 +31,10 @@ QString voidReasonRefusal(const QString& reason);
 bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& desk,
                            const store::ShownReceipt& shown);
 
+// "退费": another cashier's receipt needs a 管理员 (asked first); a void receipt, a refund or a
+// receipt refunded whole is refused with a message; otherwise dlgrefund, then the refund is
+// stored as a receipt of its own and printed with "退费". Returns whether it was stored.
+bool refundReceiptWithDialog(const receipts::ReceiptKind& kind, receipts::Desk& desk,
+                             const store::ShownReceipt& shown);
+
 } // namespace records

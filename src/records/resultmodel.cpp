@@ -92,7 +92,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     default: // the status column's text
-        return isVoid ? voidMark : QString();
+        return isVoid ? voidMark : m_marks.value(fetchedId(index.row()));
     }
 }
 
@@ -122,6 +122,17 @@ void ResultModel::setVoids(QSet<qint64> voids) {
     m_voids = std::move(voids);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ResultModel::setMarks(QHash<qint64, QString> marks) {
+    m_marks = std::move(marks);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString ResultModel::statusText(int row) const {
+    const qint64 id = idAt(row);
+    return m_voids.contains(id) ? voidMark : m_marks.value(id);
 }
 
 void ResultModel::markVoid(qint64 id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     // The id of a row's receipt, fetched on the spot if it has not arrived; -1 for no row.
     qint64 idAt(int row) const;
     bool isVoidRow(int row) const;
+    // The other states of receipts, by id, shown in the status column where a receipt is not
+    // void ("已退费", "部分退费", "退费").
+    void setMarks(QHash<qint64, QString> marks);
+    // The status column's text of a row.
+    QString statusText(int row) const;
     bool isVoidId(qint64 id) const { return m_voids.contains(id); }
     // A field of a row as shown (an amount with two decimals), fetched on the spot.
     QString shownText(int row, int column) const;
@@ -75,6 +81,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex; // result column of each grid column, -1 when absent
     QSet<qint64> m_voids;
+    QHash<qint64, QString> m_marks;
     int m_current = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
+#include "receipts/refund.h"
 #include "records/exportdialog.h"
 #include "records/receiptactions.h"
 #include "records/searchstatement.h"
@@ -100,7 +101,7 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     for (QWidget* picker : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to)})
         enterMovesFocus->watch(picker);
     const std::pair<const char*, const char*> actions[] = {
-        {"reprint", "补打"}, {"void", "作废"}, {"export", "导出"}};
+        {"reprint", "补打"}, {"void", "作废"}, {"refund", "退费"}, {"export", "导出"}};
     for (const auto& [name, caption] : actions)
         m_actions << widgets::placeButton(this, QStringLiteral("btn%1%2").arg(p, name),
                                           QString::fromUtf8(caption), 0, rangeTop, 80, 30, 16);
@@ -159,7 +160,8 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     connect(m_actions[0], &QPushButton::clicked, this, widgets::guard([this] { reprint(); }));
     connect(m_grid, &QTableView::doubleClicked, this, widgets::guard([this] { reprint(); }));
     connect(m_actions[1], &QPushButton::clicked, this, widgets::guard([this] { voidCurrent(); }));
-    connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
+    connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { refundCurrent(); }));
+    connect(m_actions[3], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
 
     // The companion's rows add up the totals as they arrive.
     connect(m_keys, &store::StoreQuery::rowsFetched, this, [this](qint64 first, qint64 last) {
@@ -202,7 +204,20 @@ void SearchPage::search() {
     if ((keys < 0 || rows < 0) && m_desk.connection().lost())
         widgets::showMessage(QStringLiteral("无法查询：服务器连接中断"));
     m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
+    showRefundStates();
     retally();
+}
+
+void SearchPage::showRefundStates() {
+    const receipts::RefundStates states = receipts::refundStates(m_desk.connection(), m_kind);
+    QHash<qint64, QString> marks;
+    for (const qint64 id : states.refunds)
+        marks.insert(id, receipts::refundMark);
+    for (const qint64 id : states.whole)
+        marks.insert(id, QStringLiteral("已退费"));
+    for (const qint64 id : states.part)
+        marks.insert(id, QStringLiteral("部分退费"));
+    m_model->setMarks(std::move(marks));
 }
 
 void SearchPage::retally() {
@@ -297,6 +312,12 @@ void SearchPage::voidCurrent() {
     }
 }
 
+void SearchPage::refundCurrent() {
+    const std::optional<store::ShownReceipt> shown = currentReceipt();
+    if (shown && refundReceiptWithDialog(m_kind, m_desk, *shown))
+        showRefundStates();
+}
+
 void SearchPage::exportResult() {
     if (!m_results->isOpen()) {
         widgets::showMessage(QStringLiteral("请先查询，再导出查询结果"));
@@ -322,8 +343,7 @@ void SearchPage::exportResult() {
     table.rows = m_results->rowCount();
     table.cell = [this, status](qint64 row, int column, std::string& scratch) {
         if (column == status)
-            return textCell(m_model->isVoidRow(int(row)) ? ResultModel::voidMark : QString(),
-                            scratch);
+            return textCell(m_model->statusText(int(row)), scratch);
         const auto [text, number] = m_model->storedValue(row, column, scratch);
         return ExportCell{text, number};
     };

@@ -58,6 +58,9 @@ public:
     void reprint();
     // "作废": asks for the reason and records the current receipt as void.
     void voidCurrent();
+    // "退费": refunds the current receipt in whole or in part (refundReceiptWithDialog); the
+    // status column then shows "已退费" or "部分退费".
+    void refundCurrent();
     // "导出": the whole result of the last search, every row also those the grid has not
     // fetched yet, with the grid's titles and the status.
     void exportResult();
@@ -72,6 +75,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The status column's refund marks, read from the store.
+    void showRefundStates();
     struct Tally {
         qint64 rows = 0; // companion rows counted so far
         qint64 valid = 0;

@@ -138,16 +138,17 @@ QStringList fieldsOfVersion(int version, Dialect dialect) {
 }
 
 // Version 4: shifts and refunds. Outpatient receipts gain their 支付方式 (zffs); a refund is a
-// receipt of negative amounts naming the receipt it refunds (yid); receipts and voids carry
-// the number of the settlement (结账) that covers them (jzh), empty until then. A settlement
-// (tjz) keeps its figures per kind (tjzkind) and per 支付方式 (tjzpay), and the lines it
-// printed, so that it prints the same in a year.
+// receipt of negative amounts naming the receipt it refunds (yid) and why (reason); receipts and
+// voids carry the number of the settlement (结账) that covers them (jzh), empty until then; a
+// refund keeps its reason. A settlement (tjz) keeps its figures per kind (tjzkind) and per 支付方式
+// (tjzpay), and the lines it printed, so that it prints the same in a year.
 QStringList settlements(Dialect dialect) {
     QStringList statements = fieldsOfVersion(4, dialect);
     for (const ReceiptKind* kind : receiptKinds()) {
         const QString table = QLatin1String(kind->table);
         statements
             << QStringLiteral("alter table %1 add column yid %2").arg(table, recordId(dialect))
+            << QStringLiteral("alter table %1 add column reason text").arg(table)
             << QStringLiteral("alter table %1 add column jzh text").arg(table)
             << QStringLiteral("create index if not exists %1_yid on %1(yid)").arg(table)
             << QStringLiteral("create index if not exists %1_jzh on %1(jzh)").arg(table);

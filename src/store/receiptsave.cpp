@@ -24,7 +24,7 @@ qint64 scalar(ReceiptConnection& db, const QString& statement, const QVariantLis
 
 // The whole transaction; throws StoreError on any failure, leaving the rollback to the caller.
 SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const QString& numberText,
-                  bool proposed) {
+                  bool proposed, const SaveCheck& check) {
     SaveOutcome outcome;
     outcome.number = number;
     outcome.numberText = numberText;
@@ -32,6 +32,13 @@ SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const Q
     // On a server the kind's counter row is locked until the commit, so the desks saving this
     // kind take turns; SQLite's "begin immediate" has already locked the whole store.
     runBound(db, QStringLiteral("select num from tnum where itype=? for update"), {row.kind});
+    if (check) {
+        if (const QString refusal = check(db); !refusal.isEmpty()) {
+            outcome.result = SaveOutcome::Refused;
+            outcome.error = refusal;
+            return outcome;
+        }
+    }
     const bool taken =
         scalar(db,
                QStringLiteral("select count(*) from %1 where cast(num as integer)=?").arg(table),
@@ -82,7 +89,7 @@ QString insertStatement(const ReceiptRow& row) {
 }
 
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
-                        const QString& numberText, bool proposed) {
+                        const QString& numberText, bool proposed, const SaveCheck& check) {
     SaveOutcome failed;
     const QString token = newToken();
     row.columns << QStringLiteral("token") << QStringLiteral("sky");
@@ -106,7 +113,7 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
         SaveOutcome outcome;
         try {
             transaction.begin();
-            outcome = store(connection, row, number, numberText, proposed);
+            outcome = store(connection, row, number, numberText, proposed, check);
             if (outcome.result != SaveOutcome::Stored)
                 return outcome;
         } catch (const StoreError& error) {

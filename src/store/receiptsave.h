@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <utility>
 
 namespace store {
@@ -39,6 +40,7 @@ struct SaveOutcome {
         Stored,      // the row and the counter are committed
         NumberTaken, // the typed number is already stored for the kind; nothing was stored
         Failed,      // the store refused; nothing was stored
+        Refused,     // the check run inside the transaction refused (`error`); nothing stored
     };
     Result result = Failed;
     qint64 number = 0;        // the number the row was stored under (or found taken)
@@ -61,7 +63,11 @@ struct SaveOutcome {
 // proposed number another desk has stored meanwhile is replaced by the next free one (above both
 // the counter and every stored number); a typed number that is already stored stores nothing. The
 // counter becomes the larger of itself and the number.
+// `check`, when given, runs inside the transaction once the counter is locked and before the
+// row goes in (a refund checks there what is still refundable, its original locked): a text it
+// returns refuses the save.
+using SaveCheck = std::function<QString(ReceiptConnection& connection)>;
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
-                        const QString& numberText, bool proposed);
+                        const QString& numberText, bool proposed, const SaveCheck& check = {});
 
 } // namespace store

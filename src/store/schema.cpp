@@ -37,7 +37,7 @@ QList<TableLayout> latestTables() {
                        QStringList{QStringLiteral("id")} + kind->storedColumns() +
                            QStringList{QStringLiteral("token"), QStringLiteral("sky"),
                                        QStringLiteral("prtime"), QStringLiteral("yid"),
-                                       QStringLiteral("jzh")}});
+                                       QStringLiteral("reason"), QStringLiteral("jzh")}});
     tables.append({QStringLiteral("tnum"), {QStringLiteral("itype"), QStringLiteral("num")}});
     tables.append(
         {QStringLiteral("tvoid"),

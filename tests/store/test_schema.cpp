@@ -56,13 +56,14 @@ void TestSchema::newStoreHasTablesAndCounters() {
 
     QCOMPARE(columnsOf(con, "tmz"),
              QStringList({"id", "num", "name", "operdate", "zyf", "xyf", "tszxf", "hyzjf", "czzsf",
-                          "ssf", "qtf", "hj", "token", "sky", "prtime", "zffs", "yid", "jzh"}));
+                          "ssf", "qtf", "hj", "token", "sky", "prtime", "zffs", "yid", "reason",
+                          "jzh"}));
     QCOMPARE(
         columnsOf(con, "tzy"),
-        QStringList({"id",   "num",    "zyh",   "name", "dw",     "zyrq", "cyrq", "zyts", "cwf",
-                     "xyf",  "zcy",    "zcaoy", "jcf",  "zlf",    "fsf",  "ssf",  "hyf",  "sxf",
-                     "syf",  "zhenlf", "hlf",   "qtzl", "hj",     "ysk",  "yjk",  "ytk",  "zffs",
-                     "jsrq", "jsy",    "token", "sky",  "prtime", "yid",  "jzh"}));
+        QStringList({"id",   "num",    "zyh",   "name", "dw",     "zyrq", "cyrq",   "zyts", "cwf",
+                     "xyf",  "zcy",    "zcaoy", "jcf",  "zlf",    "fsf",  "ssf",    "hyf",  "sxf",
+                     "syf",  "zhenlf", "hlf",   "qtzl", "hj",     "ysk",  "yjk",    "ytk",  "zffs",
+                     "jsrq", "jsy",    "token", "sky",  "prtime", "yid",  "reason", "jzh"}));
     QCOMPARE(columnsOf(con, "tnum"), QStringList({"itype", "num"}));
 
     StoreQuery query(QStringLiteral("q"), &con);
