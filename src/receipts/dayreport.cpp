@@ -1,5 +1,6 @@
 #include "receipts/dayreport.h"
 
+#include "receipts/numbergaps.h"
 #include "receipts/receiptrecord.h"
 #include "store/cursor.h"
 #include "store/receiptconnection.h"
@@ -27,24 +28,55 @@ std::optional<qint64> numberValue(const QString& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The statement of a kind's day: the number, every amount, the day groups and whether the
-// receipt is void, for the receipts filed under the days of the range.
-QString dayStatement(const ReceiptKind& kind, const std::vector<const ReceiptField*>& amounts,
-                     const std::vector<const ReceiptField*>& groups, const QDate& from,
-                     const QDate& to) {
+// The day a receipt counts on: its print time's, or (an older store's receipt) its typed day.
+QString countedDay(const ReceiptKind& kind, const QString& alias) {
+    return QStringLiteral("coalesce(substr(%1prtime,1,10),%1%2)")
+        .arg(alias, QLatin1String(kind.dayColumn));
+}
+
+// The columns read of each receipt: the number, every amount, the day groups, the paid and
+// deposit columns and the refunded receipt's id.
+QStringList dayColumns(const ReceiptKind& kind, const std::vector<const ReceiptField*>& amounts,
+                       const std::vector<const ReceiptField*>& groups) {
     QStringList columns{QStringLiteral("t.") +
                         QLatin1String(kind.byRole(FieldRole::Number)->column)};
     for (const ReceiptField* field : amounts)
         columns << QStringLiteral("t.") + QLatin1String(field->column);
     for (const ReceiptField* field : groups)
         columns << QStringLiteral("t.") + QLatin1String(field->column);
-    columns << QStringLiteral("case when v.receipt is null then 0 else 1 end");
-    const QString& pattern = store::storedDatePattern;
-    return QStringLiteral("select %1 from %2 t left join tvoid v on v.itype=%3 and v.receipt=t.id "
-                          "where t.%4 between '%5' and '%6'")
+    columns << QStringLiteral("t.") + QLatin1String(kind.paidColumn)
+            << (kind.depositColumn ? QStringLiteral("t.") + QLatin1String(kind.depositColumn)
+                                   : QStringLiteral("0"))
+            << QStringLiteral("t.yid");
+    return columns;
+}
+
+// The receipts printed in the range.
+QString printedStatement(const ReceiptKind& kind, const QStringList& columns, const QString& from,
+                         const QString& to) {
+    return QStringLiteral("select %1 from %2 t where %3 between '%4' and '%5'")
+        .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table),
+             countedDay(kind, QStringLiteral("t.")), from, to);
+}
+
+// The receipts voided in the range, whenever they were printed.
+QString voidedStatement(const ReceiptKind& kind, const QStringList& columns, const QString& from,
+                        const QString& to) {
+    return QStringLiteral("select %1 from tvoid v join %2 t on t.id=v.receipt where v.itype=%3 "
+                          "and substr(v.voided,1,10) between '%4' and '%5'")
         .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table))
         .arg(kind.itype)
-        .arg(QLatin1String(kind.dayColumn), from.toString(pattern), to.toString(pattern));
+        .arg(from, to);
+}
+
+void addToGroup(QList<std::pair<QString, amounts::Money>>& totals, const QString& key,
+                amounts::Money amount) {
+    auto it = std::find_if(totals.begin(), totals.end(),
+                           [&key](const auto& entry) { return entry.first == key; });
+    if (it == totals.end())
+        totals.append({key, amount});
+    else
+        it->second = add(it->second, amount);
 }
 
 KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, const QDate& from,
@@ -64,53 +96,66 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
         day.groups.emplace_back(field, QList<std::pair<QString, amounts::Money>>());
     const qsizetype totalAt =
         std::find(amounts.begin(), amounts.end(), kind.byRole(FieldRole::Total)) - amounts.begin();
+    const QStringList columns = dayColumns(kind, amounts, groups);
+    const int columnCount = int(columns.size());
+    const int paidAt = int(1 + amounts.size() + groups.size());
+    const QString& pattern = store::storedDatePattern;
+    const QString first = from.toString(pattern), last = to.toString(pattern);
 
-    auto cursor = store::Cursor::open(
-        connection.database(), connection.sql(dayStatement(kind, amounts, groups, from, to)));
-    const int columnCount = int(cursor->columns().size());
-    const int voidColumn = columnCount - 1;
+    // Each receipt printed adds its amounts, each void made takes its receipt's away again.
     std::optional<qint64> lowest, highest;
-    store::RowStore rows;
-    rows.reset(columnCount);
-    while (cursor->next(rows)) {
-        const qint64 r = rows.rowCount() - 1;
-        ++day.receipts;
-        const QString number = rows.text(r, 0);
-        if (const std::optional<qint64> value = numberValue(number)) {
-            if (!lowest || *value < *lowest) {
-                lowest = value;
-                day.lowest = number;
+    for (const bool voids : {false, true}) {
+        auto cursor = store::Cursor::open(
+            connection.database(),
+            connection.sql(voids ? voidedStatement(kind, columns, first, last)
+                                 : printedStatement(kind, columns, first, last)));
+        const int sign = voids ? -1 : 1;
+        store::RowStore rows;
+        rows.reset(columnCount);
+        while (cursor->next(rows)) {
+            const qint64 r = rows.rowCount() - 1;
+            const auto money = [&rows, r](int column) {
+                return amounts::ParseAmount(rows.text(r, column).toStdString());
+            };
+            const amounts::Money total = money(int(1 + totalAt));
+            if (voids) {
+                ++day.voided;
+                day.voidTotal = add(day.voidTotal, total);
+            } else {
+                ++day.receipts;
+                const QString number = rows.text(r, 0);
+                if (const std::optional<qint64> value = numberValue(number)) {
+                    if (!lowest || *value < *lowest) {
+                        lowest = value;
+                        day.lowest = number;
+                    }
+                    if (!highest || *value > *highest) {
+                        highest = value;
+                        day.highest = number;
+                    }
+                }
+                if (!rows.text(r, columnCount - 1).isEmpty()) {
+                    ++day.refunds;
+                    day.refundTotal = add(day.refundTotal, total);
+                }
             }
-            if (!highest || *value > *highest) {
-                highest = value;
-                day.highest = number;
-            }
-        }
-        const amounts::Money total =
-            amounts::ParseAmount(rows.text(r, int(1 + totalAt)).toStdString());
-        if (rows.text(r, voidColumn).toInt() != 0) {
-            ++day.voided;
-            day.voidTotal = add(day.voidTotal, total);
-        } else {
             for (std::size_t a = 0; a < amounts.size(); ++a)
-                day.sums[a].second =
-                    add(day.sums[a].second,
-                        amounts::ParseAmount(rows.text(r, int(1 + a)).toStdString()));
-            for (std::size_t g = 0; g < groups.size(); ++g) {
-                const QString key = rows.text(r, int(1 + amounts.size() + g));
-                auto& totals = day.groups[g].second;
-                auto it = std::find_if(totals.begin(), totals.end(),
-                                       [&key](const auto& entry) { return entry.first == key; });
-                if (it == totals.end())
-                    totals.append({key, total});
-                else
-                    it->second = add(it->second, total);
-            }
+                day.sums[a].second = add(day.sums[a].second, sign * money(int(1 + a)));
+            const amounts::Money moved = add(money(paidAt), -money(paidAt + 1));
+            day.moved = add(day.moved, sign * moved);
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                addToGroup(day.groups[g].second, rows.text(r, int(1 + amounts.size() + g)),
+                           sign * moved);
+            if (rows.rowCount() >= batchRows)
+                rows.reset(columnCount);
         }
-        if (rows.rowCount() >= batchRows)
-            rows.reset(columnCount);
     }
     day.total = day.sums[std::size_t(totalAt)].second;
+    if (lowest && highest) {
+        const NumberGaps gaps = numberGaps(connection, kind, *lowest, *highest);
+        day.gaps = gaps.listed;
+        day.moreGaps = gaps.more;
+    }
     return day;
 }
 
@@ -151,10 +196,15 @@ QList<ReportLine> reportLines(const DayReport& report) {
         lines.append({QStringLiteral("票号"),
                       day.receipts == 0 ? QStringLiteral("—")
                                         : day.lowest + QStringLiteral(" 至 ") + day.highest});
+        if (!day.gaps.isEmpty())
+            lines.append({QStringLiteral("跳号"), gapsText(day.gaps, day.moreGaps)});
         lines.append({QStringLiteral("作废张数"), QString::number(day.voided)});
         lines.append({QStringLiteral("作废金额"), store::moneyText(day.voidTotal), false, true});
+        lines.append({QStringLiteral("退费张数"), QString::number(day.refunds)});
+        lines.append({QStringLiteral("退费金额"), store::moneyText(day.refundTotal), false, true});
         for (const auto& [field, sum] : day.sums)
             lines.append({fieldName(*field), store::moneyText(sum), false, true});
+        lines.append({QStringLiteral("实收金额"), store::moneyText(day.moved), false, true});
         for (const auto& [field, totals] : day.groups)
             for (const auto& [key, sum] : totals)
                 lines.append({fieldName(*field) + QStringLiteral("：") +

@@ -15,20 +15,29 @@ class ReceiptConnection;
 
 namespace receipts {
 
-// The cashier's day report (日结) over a range of days: for each kind, the receipts filed under
-// those days (outpatients by their date, inpatients by their settlement date).
+// The cashier's day report (日结) over a range of days: the money that moved on those days.
+// A receipt counts on the day it was printed (a receipt of an older store without its print
+// time, on its typed date: outpatients' date, inpatients' settlement date); a void counts
+// against the day it was made, whenever its receipt was printed; a refund is a receipt of its
+// own day. So a day's report reads the same whatever is voided or refunded later.
 struct KindDay {
     const ReceiptKind* kind = nullptr;
-    qint64 receipts = 0; // void ones included
+    qint64 receipts = 0; // printed in the range, refunds and those voided since included
     QString lowest;      // the lowest and the highest receipt number, as numbers compare
     QString highest;
-    qint64 voided = 0;
+    QStringList gaps;    // numbers within the range that no receipt holds
+    qint64 moreGaps = 0; // gaps beyond those listed
+    qint64 voided = 0;   // voids made in the range
     amounts::Money voidTotal = 0;
-    // Over the receipts that are not void: the sum of each amount field, in the kind's order
-    // (the fees, the total, the settlement amounts).
+    qint64 refunds = 0;
+    amounts::Money refundTotal = 0; // negative
+    // The receipts printed less those voided in the range: the sum of each amount field, in
+    // the kind's order (the fees, the total, the settlement amounts).
     std::vector<std::pair<const ReceiptField*, amounts::Money>> sums;
     amounts::Money total = 0;
-    // The totals by the text of each of the kind's day groups, in the order first met.
+    // The money that moved: the paid column less the deposit (an inpatient's balance).
+    amounts::Money moved = 0;
+    // The money moved by the text of each of the kind's day groups, in the order first met.
     std::vector<std::pair<const ReceiptField*, QList<std::pair<QString, amounts::Money>>>> groups;
 };
 

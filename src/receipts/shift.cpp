@@ -1,5 +1,7 @@
 #include "receipts/shift.h"
 
+#include "receipts/numbergaps.h"
+
 #include "store/boundstatement.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
@@ -8,7 +10,6 @@
 
 #include <QSqlQuery>
 #include <optional>
-#include <set>
 
 namespace receipts {
 
@@ -59,26 +60,6 @@ void widen(QString& from, QString& to, const QString& moment) {
         from = moment;
     if (to.isEmpty() || moment > to)
         to = moment;
-}
-
-// The numbers from lowest to highest that no receipt of the kind holds (another cashier's
-// receipt in between is no gap).
-void findGaps(store::ReceiptConnection& connection, KindShift& part, qint64 lowest,
-              qint64 highest) {
-    QSqlQuery present = store::runBound(
-        connection,
-        QStringLiteral("select distinct cast(num as integer) from %1 where cast(num as integer) "
-                       "between ? and ?")
-            .arg(QLatin1String(part.kind->table)),
-        {lowest, highest});
-    std::set<qint64> held;
-    while (present.next())
-        held.insert(present.value(0).toLongLong());
-    const qint64 missing = (highest - lowest + 1) - qint64(held.size());
-    for (qint64 n = lowest; n <= highest && part.gaps.size() < listedGaps; ++n)
-        if (!held.count(n))
-            part.gaps << store::padReceiptNumber(QString::number(n));
-    part.moreGaps = missing - part.gaps.size();
 }
 
 KindShift addUpKind(store::ReceiptConnection& connection, const ReceiptKind& kind,
@@ -144,8 +125,11 @@ KindShift addUpKind(store::ReceiptConnection& connection, const ReceiptKind& kin
         else
             line.paidOut = add(line.paidOut, -moved);
     }
-    if (lowest && highest)
-        findGaps(connection, part, *lowest, *highest);
+    if (lowest && highest) {
+        const NumberGaps gaps = numberGaps(connection, kind, *lowest, *highest);
+        part.gaps = gaps.listed;
+        part.moreGaps = gaps.more;
+    }
     return part;
 }
 
@@ -192,12 +176,8 @@ QList<ReportLine> shiftLines(const Shift& shift) {
         lines.append({QStringLiteral("票号"),
                       part.receipts == 0 ? QStringLiteral("—")
                                          : part.lowest + QStringLiteral(" 至 ") + part.highest});
-        if (!part.gaps.isEmpty()) {
-            QString gaps = part.gaps.join(QStringLiteral("、"));
-            if (part.moreGaps > 0)
-                gaps += QStringLiteral(" 等，另有 %1 个").arg(part.moreGaps);
-            lines.append({QStringLiteral("跳号"), gaps});
-        }
+        if (!part.gaps.isEmpty())
+            lines.append({QStringLiteral("跳号"), gapsText(part.gaps, part.moreGaps)});
         lines.append({QStringLiteral("作废"), countText(part.voided, part.voidTotal)});
         lines.append({QStringLiteral("退费"), countText(part.refunds, part.refundTotal)});
         lines.append({QStringLiteral("收支合计"), store::moneyText(part.net), false, true});

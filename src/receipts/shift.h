@@ -64,9 +64,6 @@ struct Shift {
 // payment method was kept was paid in cash.
 inline const QString cashMethod = QStringLiteral("现金");
 
-// How many gaps a kind lists by number.
-inline constexpr int listedGaps = 50;
-
 // Adds up a shift from the store in exact money. On a server the covered receipts are locked
 // for the rest of the transaction (a void being recorded meanwhile is waited for). Throws
 // StoreError when the store fails.

@@ -92,6 +92,7 @@ class TestDayReport : public QObject {
 private slots:
     void figuresAgreeWithTheStore_data();
     void figuresAgreeWithTheStore();
+    void moneyCountsOnTheDayItMoved();
     void pageShowsAndPrints();
     void csvField_data();
     void csvField();
@@ -150,11 +151,19 @@ void TestDayReport::figuresAgreeWithTheStore() {
                              from, to))
                     .toLongLong());
         }
+        // The money moved: an inpatient's balance against the deposit; every group adds up
+        // to it.
+        const QString moved =
+            day.kind->depositColumn
+                ? QStringLiteral("%1-%2").arg(QLatin1String(day.kind->paidColumn),
+                                              QLatin1String(day.kind->depositColumn))
+                : QString::fromLatin1(day.kind->paidColumn);
+        QCOMPARE(day.moved / 100, storeFen(path, *day.kind, moved, from, to));
         for (const auto& [field, totals] : day.groups) {
             amounts::Money grouped = 0;
             for (const auto& [key, sum] : totals)
                 grouped += sum;
-            QCOMPARE(grouped, day.total);
+            QCOMPARE(grouped, day.moved);
         }
         grand += day.total;
     }
@@ -164,6 +173,63 @@ void TestDayReport::figuresAgreeWithTheStore() {
         if (line.amount)
             QVERIFY2(line.value.contains('.') && line.value.section('.', 1).size() == 2,
                      qPrintable(line.value));
+}
+
+// A receipt counts on the day it was printed, a void on the day it was made, a refund on its
+// own day: a day's report reads the same after later voids and refunds. Missing numbers are
+// listed.
+void TestDayReport::moneyCountsOnTheDayItMoved() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.db");
+    store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
+    QVERIFY(connection.open());
+    for (const char* statement : {
+             "insert into tmz(num,name,operdate,zyf,hj,zffs,prtime) values('0000000001','甲',"
+             "'2026-12-01',10,10,'现金','2026-12-01 09:00:00')",
+             // Typed as of the 1st, printed on the 3rd.
+             "insert into tmz(num,name,operdate,zyf,hj,zffs,prtime) values('0000000002','乙',"
+             "'2026-12-01',20,20,'微信','2026-12-03 09:00:00')",
+             // An older store's receipt: no print time, its typed day.
+             "insert into tmz(num,name,operdate,zyf,hj) values('0000000004','丙','2026-12-01',"
+             "4,4)",
+         })
+        QVERIFY2(rawExec(path, statement), statement);
+    const auto linesOf = [&connection](const char* day) {
+        QString error;
+        const QDate date = QDate::fromString(day, "yyyy-MM-dd");
+        const DayReport report = computeDayReport(connection, date, date, &error);
+        QStringList lines;
+        for (const ReportLine& line : reportLines(report))
+            lines << line.caption + "=" + line.value;
+        return lines;
+    };
+    const QStringList first = linesOf("2026-12-01");
+    QVERIFY2(first.contains("收据张数=2") && first.contains("合计=14.00") &&
+                 first.contains("支付方式：现金=10.00") && first.contains("跳号=0000000003"),
+             qPrintable(first.join('|')));
+    QVERIFY(linesOf("2026-12-03").contains("合计=20.00"));
+
+    // On the 3rd the first receipt is voided and the second refunded in part.
+    QVERIFY(rawExec(path, "insert into tvoid(itype,receipt,num,reason,voided) values(0,1,"
+                          "'0000000001','开错','2026-12-03 10:00:00')"));
+    QVERIFY(rawExec(path, "insert into tmz(num,name,operdate,zyf,hj,zffs,prtime,yid) values("
+                          "'0000000005','乙','2026-12-03',-5,-5,'微信','2026-12-03 11:00:00',2)"));
+    QCOMPARE(linesOf("2026-12-01"), first);
+    const QStringList third = linesOf("2026-12-03");
+    QVERIFY2(third.contains("作废张数=1") && third.contains("作废金额=10.00") &&
+                 third.contains("退费张数=1") && third.contains("退费金额=-5.00") &&
+                 third.contains("合计=5.00") && third.contains("支付方式：现金=-10.00") &&
+                 third.contains("支付方式：微信=15.00"),
+             qPrintable(third.join('|')));
+    // Over both days: what stands in the store now.
+    QString error;
+    const DayReport both =
+        computeDayReport(connection, QDate(2026, 12, 1), QDate(2026, 12, 3), &error);
+    QCOMPARE(both.kinds[0].total,
+             amounts::ParseAmount(rawScalar(path, "select sum(hj) from tmz where id not in "
+                                                  "(select receipt from tvoid)")
+                                      .toString()
+                                      .toStdString()));
 }
 
 void TestDayReport::pageShowsAndPrints() {

@@ -295,8 +295,9 @@ void TestServer::dayReportAgreesWithTheStore() {
                                .arg(1 + i % 3)
                                .arg(i * 3)
                                .arg(i % 2 ? "现金" : "医保")));
-    QVERIFY(
-        place.exec("insert into tvoid(itype,receipt,num,reason,voided) values(1,2,'2','x','t')"));
+    // The void counts on the day it was made, within the range.
+    QVERIFY(place.exec("insert into tvoid(itype,receipt,num,reason,voided) values(1,2,'2','x',"
+                       "'2026-12-02 10:00:00')"));
     QString error;
     const receipts::DayReport report =
         receipts::computeDayReport(connection, QDate(2026, 12, 1), QDate(2026, 12, 3), &error);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "receipts/receiptkinds.h"
+
+#include <QStringList>
+
+namespace store {
+class ReceiptConnection;
+}
+
+namespace receipts {
+
+// How many missing numbers a report lists by number.
+inline constexpr int listedGaps = 50;
+
+// The receipt numbers from lowest to highest that no receipt of the kind holds (跳号): a
+// number another cashier printed in between is no gap. At most listedGaps are listed; the
+// rest only counted. Throws StoreError when the store fails.
+struct NumberGaps {
+    QStringList listed;
+    qint64 more = 0;
+};
+NumberGaps numberGaps(store::ReceiptConnection& connection, const ReceiptKind& kind, qint64 lowest,
+                      qint64 highest);
+
+// The report line's text: "0000000004、0000000007", with " 等，另有 N 个" beyond the list.
+QString gapsText(const QStringList& listed, qint64 more);
+
+} // namespace receipts
