@@ -126,7 +126,8 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     const QList<GridColumn>& columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
-    m_grid->setColumnWidth(int(columns.size()), 52);
+    // The status column holds "部分退费" whole.
+    m_grid->setColumnWidth(int(columns.size()), 84);
     // The indicator column: fixed rows, so a million of them cost nothing to lay out.
     QHeaderView* indicator = m_grid->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
