@@ -68,12 +68,15 @@ KindShift addUpKind(store::ReceiptConnection& connection, const ReceiptKind& kin
     part.kind = &kind;
     const QString table = QLatin1String(kind.table);
     QVariantList values;
-    // The rows are locked first, so a void being recorded on one of them is waited for.
-    const QString lockFilter = scopeFilter(scope, QString(), values);
-    store::runBound(connection,
-                    QStringLiteral("select id from %1%2 for update").arg(table, lockFilter),
-                    values);
-    values.clear();
+    // On a server the rows are locked first, so a void being recorded on one of them is
+    // waited for; on SQLite the writer already holds the whole store.
+    if (connection.dialect() == store::Dialect::Postgres) {
+        const QString lockFilter = scopeFilter(scope, QString(), values);
+        store::runBound(connection,
+                        QStringLiteral("select id from %1%2 for update").arg(table, lockFilter),
+                        values);
+        values.clear();
+    }
     const QString filter = scopeFilter(scope, QStringLiteral("t."), values);
     const QString deposit = kind.depositColumn
                                 ? QStringLiteral("t.") + QLatin1String(kind.depositColumn)
