@@ -119,9 +119,7 @@ void RefundDialog::confirm() {
         widgets::showMessage(refusal);
         return;
     }
-    if (widgets::askYesNo(QStringLiteral("退费 %1 元，确定吗?").arg(store::moneyText(total)),
-                          QMessageBox::No) != QMessageBox::Yes)
-        return;
+    // "确定退费" is the cashier's confirmation: the amounts stand in the dialog.
     accept();
 }
 

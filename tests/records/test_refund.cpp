@@ -46,14 +46,13 @@ QString status(QTableView* grid, const QString& number) {
 
 // The next refund dialog gets these amounts in turn (one list per try, by line) and a reason.
 void refundWith(ModalAnswerer& answerer, QList<QStringList> tries, const QString& reason) {
-    answerer.handleDialog([&answerer, tries, reason](QDialog& dialog) {
+    answerer.handleDialog([tries, reason](QDialog& dialog) {
         QCOMPARE(dialog.objectName(), QStringLiteral("dlgrefund"));
         auto* lines = dialog.findChild<QTableWidget*>("grdrefund");
         dialog.findChild<QLineEdit*>("edtrefundreason")->setText(reason);
         for (const QStringList& amounts : tries) {
             for (int r = 0; r < amounts.size(); ++r)
                 lines->item(r, 3)->setText(amounts[r]);
-            answerer.answer(QMessageBox::Yes);
             QTest::mouseClick(dialog.findChild<QPushButton*>("btnrefundok"), Qt::LeftButton);
             if (dialog.result() == QDialog::Accepted)
                 return;
