@@ -66,15 +66,16 @@ SettlementPage::SettlementPage(receipts::Desk& desk, QWidget* parent)
     m_lines->setGeometry(12, linesTop, linesWidth, madeTop - linesTop - 12);
 
     const int x = 510;
-    m_right << widgets::placeLabel(this, QStringLiteral("应收现金："), x, linesTop, 110, 30);
-    m_expected = widgets::placeLabel(this, QString(), x + 110, linesTop, 200, 30, 19,
+    m_right << widgets::placeLabel(this, QStringLiteral("应收现金（元）："), x, linesTop, 160, 30);
+    m_expected = widgets::placeLabel(this, QString(), x + 160, linesTop, 150, 30, 19,
                                      QStringLiteral("lbljzexpected"));
     m_right << m_expected;
-    m_right << widgets::placeLabel(this, QStringLiteral("实点现金："), x, linesTop + 44, 110, 30);
-    m_cash = widgets::placeEdit(this, QStringLiteral("edtjzcash"), x + 110, linesTop + 42, 190, 32);
+    m_right << widgets::placeLabel(this, QStringLiteral("实点现金（元）："), x, linesTop + 44, 160,
+                                   30);
+    m_cash = widgets::placeEdit(this, QStringLiteral("edtjzcash"), x + 160, linesTop + 42, 150, 32);
     m_cash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_right << m_cash;
-    m_difference = widgets::placeLabel(this, QString(), x + 110, linesTop + 88, 200, 30, 19,
+    m_difference = widgets::placeLabel(this, QString(), x + 160, linesTop + 88, 150, 30, 19,
                                        QStringLiteral("lbljzdiff"));
     m_right << m_difference;
     m_right << widgets::placeLabel(this, QStringLiteral("长短款说明："), x, linesTop + 130, 150,
@@ -154,9 +155,7 @@ void SettlementPage::showShift() {
         m_lines->setItem(r, 0, caption);
         m_lines->setItem(r, 1, value);
     }
-    m_expected->setText(m_shift.kinds.empty()
-                            ? QString()
-                            : store::moneyText(m_shift.expected) + QStringLiteral(" 元"));
+    m_expected->setText(m_shift.kinds.empty() ? QString() : store::moneyText(m_shift.expected));
     showDifference();
 }
 

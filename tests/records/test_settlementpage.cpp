@@ -37,7 +37,7 @@ void TestSettlementPage::settleThroughThePage() {
     printOutpatient(f, "李四", "12.50");
     f.choosePage(6);
     QCOMPARE(f.caption("lbljzsky"), QStringLiteral("全部未结账的收费"));
-    QCOMPARE(f.caption("lbljzexpected"), QStringLiteral("25.00 元"));
+    QCOMPARE(f.caption("lbljzexpected"), QStringLiteral("25.00"));
     auto* lines = f.window->findChild<QTableWidget*>("grdjzlines");
     QVERIFY(column(lines, 0).contains("收据张数"));
     QVERIFY(column(lines, 1).contains("0000000001 至 0000000002"));
@@ -62,7 +62,7 @@ void TestSettlementPage::settleThroughThePage() {
     // The number is printed once, in its own object.
     QVERIFY(!values.contains(jzh));
     // The page starts the next shift: nothing left, the count cleared.
-    QCOMPARE(f.caption("lbljzexpected"), QStringLiteral("0.00 元"));
+    QCOMPARE(f.caption("lbljzexpected"), QStringLiteral("0.00"));
     QCOMPARE(f.text("edtjzcash"), QString());
     auto* made = f.window->findChild<QTableWidget*>("dbgrdjz");
     QCOMPARE(made->rowCount(), 1);
