@@ -51,6 +51,8 @@ QComboBox* placePaymentChoice(QWidget* panel, const QString& name, int x, int y,
     choice->setInsertPolicy(QComboBox::NoInsert);
     for (const char* method : paymentMethods)
         choice->addItem(QString::fromUtf8(method));
+    // Its text field carries the name too, so the choice is found as a text field as well.
+    choice->lineEdit()->setObjectName(name);
     choice->setFont(widgets::uiFont(19));
     choice->setGeometry(x + 3, y + 3, w - 5, h - 5);
     return choice;

@@ -323,7 +323,9 @@ void TestOutpatient::paymentMethod() {
     QVERIFY(method->isEditable());
     QVERIFY(method->findText(QStringLiteral("微信")) >= 0);
     f.edit("edtname")->setText(QStringLiteral("张三"));
-    method->setEditText(QStringLiteral("医院记账"));
+    // Typed into its text field, as into any other.
+    f.edit("edtmzzffs")->setText(QStringLiteral("医院记账"));
+    QCOMPARE(method->currentText(), QStringLiteral("医院记账"));
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnPrint");
     QCOMPARE(f.answerer->previewText("edtmzzffs"), QStringLiteral("医院记账"));
