@@ -13,6 +13,7 @@
 #include "records/settlementpage.h"
 #include "store/backup.h"
 #include "store/clock.h"
+#include "store/deskkey.h"
 #include "store/receiptconnection.h"
 #include "widgets/dialogs.h"
 #include "widgets/fonts.h"
@@ -145,6 +146,11 @@ QWidget* TfrmMain::buildSettingsPage() {
     connect(settings, &records::SettingsPage::storeRestored, this, widgets::guard([this] {
                 for (receipts::ReceiptPage* page : receiptPages())
                     page->proposeNumber(m_desk->nextNumber(page->kind().itype));
+                // A backup older than this desk's key does not know it: registered again.
+                if (const QString problem = m_desk->prepareLedger(store::deskKeyPath());
+                    !problem.isEmpty())
+                    widgets::showMessage(
+                        QStringLiteral("收据签名不可用，收据将不带签名保存：%1").arg(problem));
             }));
     connect(settings, &records::SettingsPage::accountsChanged, this,
             widgets::guard([this] { accountsChanged(); }));
@@ -271,6 +277,9 @@ void TfrmMain::openStore() {
     // overwriting one) although the store itself is not new: a desk of a shared store, or a
     // template a newer version ships (the settlement's).
     receipts::installShippedTemplates(QDir::current());
+    // The desk signs every receipt it stores with its own key, made at its first start.
+    if (const QString problem = m_desk->prepareLedger(store::deskKeyPath()); !problem.isEmpty())
+        widgets::showMessage(QStringLiteral("收据签名不可用，收据将不带签名保存：%1").arg(problem));
     // The first start of a day keeps a copy of the store of the day before.
     if (const QString error = store::dailyBackup(connection, m_desk->clock().today());
         !error.isEmpty())

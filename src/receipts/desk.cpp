@@ -1,9 +1,15 @@
 #include "receipts/desk.h"
 
+#include "store/boundstatement.h"
 #include "store/clock.h"
+#include "store/ledger.h"
 #include "store/receiptconnection.h"
+#include "store/receiptlog.h"
 #include "store/storequery.h"
 #include "widgets/dialogs.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
 
 namespace receipts {
 
@@ -32,7 +38,11 @@ store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
                                       const store::SaveCheck& check) {
     row.cashier = cashierCode();
     row.deskNow = m_clock.now();
-    return store::saveReceipt(*m_connection, row, number, numberText, proposed, check);
+    store::SaveRecorded recorded;
+    if (m_key)
+        recorded = [this](store::ReceiptConnection& connection, const store::ReceiptRow& stored,
+                          qint64 id) { signReceipt(connection, stored, id); };
+    return store::saveReceipt(*m_connection, row, number, numberText, proposed, check, recorded);
 }
 
 } // namespace receipts
@@ -41,6 +51,44 @@ namespace receipts {
 
 bool Desk::logsCashiersIn() {
     return m_onDuty || store::hasAccounts(*m_connection).value_or(false);
+}
+
+} // namespace receipts
+
+namespace receipts {
+
+QString Desk::prepareLedger(const QString& keyPath) {
+    QString error;
+    m_key = store::loadOrMakeDeskKey(keyPath, &error);
+    if (!m_key)
+        return error;
+    error = store::registerDesk(*m_connection, *m_key, QSysInfo::machineHostName(),
+                                store::recordedMoment(m_clock.now()));
+    if (!error.isEmpty())
+        m_key.reset();
+    return error;
+}
+
+void Desk::signReceipt(store::ReceiptConnection& connection, const store::ReceiptRow& row,
+                       qint64 id) {
+    store::LedgerEntry entry;
+    entry.kind = QString::number(row.kind);
+    entry.recordId = QString::number(id);
+    entry.number = row.values.value(row.numberColumn).toString();
+    entry.what = row.columns.contains(QStringLiteral("yid")) ? QStringLiteral("refund")
+                                                             : QStringLiteral("receipt");
+    for (qsizetype c = 0; c < row.columns.size(); ++c) {
+        const QString& column = row.columns[c];
+        if (column != QLatin1String("token") && column != QLatin1String("prtime"))
+            entry.fields.append({column, row.values[c].toString()});
+    }
+    // The print time as stored: on a server the server's clock gave it.
+    QSqlQuery printed = store::runBound(
+        connection, QStringLiteral("select prtime from %1 where id=?").arg(row.table), {id});
+    entry.moment = printed.next() ? printed.value(0).toString() : QString();
+    printed.finish();
+    entry.fields.append({QStringLiteral("prtime"), entry.moment});
+    store::appendEntry(connection, *m_key, entry);
 }
 
 } // namespace receipts

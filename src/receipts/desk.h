@@ -2,6 +2,7 @@
 
 #include "printing/reportcomponent.h"
 #include "store/accounts.h"
+#include "store/deskkey.h"
 #include "store/numbering.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
@@ -60,6 +61,13 @@ public:
     // (another desk may have added the first); a store that cannot say counts as none.
     bool logsCashiersIn();
 
+    // The desk's key, read (or made at the first start) from `keyPath` and registered in the
+    // store; from then on every receipt it stores appends a signed entry to its ledger chain
+    // in the receipt's own transaction. The reason in Chinese when it cannot; receipts are
+    // then stored unsigned.
+    QString prepareLedger(const QString& keyPath);
+    const std::optional<store::DeskKey>& deskKey() const { return m_key; }
+
     // The log-in's failures in a row, and the moment before which no try is taken.
     struct LoginGate {
         int failures = 0;
@@ -68,12 +76,16 @@ public:
     LoginGate& loginGate() { return m_loginGate; }
 
 private:
+    // Appends the ledger entry of a receipt just stored, inside its transaction.
+    void signReceipt(store::ReceiptConnection& connection, const store::ReceiptRow& row, qint64 id);
+
     std::unique_ptr<store::ReceiptConnection> m_connection;
     std::unique_ptr<store::StoreQuery> m_scratch;
     store::Clock& m_clock;
     store::ReceiptNumbering m_numbering;
     printing::ReportComponent m_report;
     std::optional<store::Account> m_onDuty;
+    std::optional<store::DeskKey> m_key;
     LoginGate m_loginGate;
 };
 

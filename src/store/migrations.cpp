@@ -171,6 +171,24 @@ QStringList settlements(Dialect dialect) {
     return statements;
 }
 
+// Version 5: the signed receipt ledger. Every desk registers its Ed25519 public key (tdesk);
+// each record a desk makes appends, in the record's own transaction, an entry to the desk's
+// chain (tledger): its canonical text, the previous entry's hash, its own SHA-256 and the
+// desk's signature of it (docs/ledger.md).
+QStringList ledger(Dialect dialect) {
+    return {QStringLiteral("create table if not exists tdesk(%1,deskid text not null unique,"
+                           "publickey text not null,host text,created text not null,retired "
+                           "text)")
+                .arg(idColumn(dialect)),
+            QStringLiteral("create table if not exists tledger(%1,desk text not null,seq %2 not "
+                           "null,what text not null,kind text,recordid text,num text,at text "
+                           "not null,content text not null,prev text not null,hash text not "
+                           "null,signature text not null,unique(desk,seq))")
+                .arg(idColumn(dialect), recordId(dialect)),
+            QStringLiteral("create index if not exists tledger_record on "
+                           "tledger(what,kind,recordid)")};
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -179,6 +197,7 @@ constexpr Migration steps[] = {
     {2, "a token in every receipt and void", tokens},
     {3, "cashier accounts, and the cashier and moment of every record", cashiers},
     {4, "outpatient payment methods, refunds and shift settlements", settlements},
+    {5, "desk keys and the signed, chained receipt ledger", ledger},
 };
 
 } // namespace

@@ -24,7 +24,8 @@ qint64 scalar(ReceiptConnection& db, const QString& statement, const QVariantLis
 
 // The whole transaction; throws StoreError on any failure, leaving the rollback to the caller.
 SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const QString& numberText,
-                  bool proposed, const SaveCheck& check) {
+                  bool proposed, const SaveCheck& check, const SaveRecorded& recorded,
+                  const QString& token) {
     SaveOutcome outcome;
     outcome.number = number;
     outcome.numberText = numberText;
@@ -63,6 +64,9 @@ SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const Q
              QStringLiteral("update tnum set num=case when coalesce(num,0)>? then coalesce(num,0) "
                             "else ? end where itype=?"),
              {outcome.number, outcome.number, row.kind});
+    if (recorded)
+        recorded(db, row,
+                 scalar(db, QStringLiteral("select id from %1 where token=?").arg(table), {token}));
     outcome.result = SaveOutcome::Stored;
     return outcome;
 }
@@ -89,7 +93,8 @@ QString insertStatement(const ReceiptRow& row) {
 }
 
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
-                        const QString& numberText, bool proposed, const SaveCheck& check) {
+                        const QString& numberText, bool proposed, const SaveCheck& check,
+                        const SaveRecorded& recorded) {
     SaveOutcome failed;
     const QString token = newToken();
     row.columns << QStringLiteral("token") << QStringLiteral("sky");
@@ -113,7 +118,7 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
         SaveOutcome outcome;
         try {
             transaction.begin();
-            outcome = store(connection, row, number, numberText, proposed, check);
+            outcome = store(connection, row, number, numberText, proposed, check, recorded, token);
             if (outcome.result != SaveOutcome::Stored)
                 return outcome;
         } catch (const StoreError& error) {

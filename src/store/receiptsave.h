@@ -67,7 +67,13 @@ struct SaveOutcome {
 // row goes in (a refund checks there what is still refundable, its original locked): a text it
 // returns refuses the save.
 using SaveCheck = std::function<QString(ReceiptConnection& connection)>;
+// `recorded`, when given, runs inside the transaction once the row and its counter are in,
+// with the row as stored (its number in place) and its id: the desk's ledger entry goes there.
+// A StoreError it throws stores nothing.
+using SaveRecorded =
+    std::function<void(ReceiptConnection& connection, const ReceiptRow& row, qint64 id)>;
 SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 number,
-                        const QString& numberText, bool proposed, const SaveCheck& check = {});
+                        const QString& numberText, bool proposed, const SaveCheck& check = {},
+                        const SaveRecorded& recorded = {});
 
 } // namespace store

@@ -53,6 +53,11 @@ QList<TableLayout> latestTables() {
                    {"id", "jzh", "itype", "receipts", "lowest", "highest", "voided", "voidtotal",
                     "refunds", "refundtotal", "received"}});
     tables.append({QStringLiteral("tjzpay"), {"id", "jzh", "zffs", "received", "paidout"}});
+    tables.append(
+        {QStringLiteral("tdesk"), {"id", "deskid", "publickey", "host", "created", "retired"}});
+    tables.append({QStringLiteral("tledger"),
+                   {"id", "desk", "seq", "what", "kind", "recordid", "num", "at", "content", "prev",
+                    "hash", "signature"}});
     return tables;
 }
 
@@ -208,7 +213,7 @@ QStringList storeTables() {
 }
 
 QStringList storeIndexes() {
-    QStringList names{QStringLiteral("tvoid_token")};
+    QStringList names{QStringLiteral("tvoid_token"), QStringLiteral("tledger_record")};
     for (const ReceiptKind* kind : receiptKinds()) {
         const QString table = QLatin1String(kind->table);
         names << QStringLiteral("%1_number").arg(table)
