@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace printing {
 
@@ -12,5 +13,13 @@ struct FilledObject {
     QString sample;
 };
 using FilledObjects = QList<FilledObject>;
+
+// Their names, in order.
+inline QStringList objectNames(const FilledObjects& objects) {
+    QStringList names;
+    for (const FilledObject& object : objects)
+        names << object.name;
+    return names;
+}
 
 } // namespace printing

@@ -22,12 +22,6 @@ amounts::Money add(amounts::Money a, amounts::Money b) {
     return amounts::AddAmounts(a, b);
 }
 
-std::optional<qint64> numberValue(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 // The day a receipt counts on: its print time's, or (an older store's receipt) its typed day.
 QString countedDay(const ReceiptKind& kind, const QString& alias) {
     return QStringLiteral("coalesce(substr(%1prtime,1,10),%1%2)")
@@ -103,7 +97,7 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
     const QString first = from.toString(pattern), last = to.toString(pattern);
 
     // Each receipt printed adds its amounts, each void made takes its receipt's away again.
-    std::optional<qint64> lowest, highest;
+    NumberRange range;
     for (const bool voids : {false, true}) {
         auto cursor = store::Cursor::open(
             connection.database(),
@@ -123,17 +117,7 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
                 day.voidTotal = add(day.voidTotal, total);
             } else {
                 ++day.receipts;
-                const QString number = rows.text(r, 0);
-                if (const std::optional<qint64> value = numberValue(number)) {
-                    if (!lowest || *value < *lowest) {
-                        lowest = value;
-                        day.lowest = number;
-                    }
-                    if (!highest || *value > *highest) {
-                        highest = value;
-                        day.highest = number;
-                    }
-                }
+                range.take(rows.text(r, 0));
                 if (!rows.text(r, columnCount - 1).isEmpty()) {
                     ++day.refunds;
                     day.refundTotal = add(day.refundTotal, total);
@@ -151,11 +135,11 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
         }
     }
     day.total = day.sums[std::size_t(totalAt)].second;
-    if (lowest && highest) {
-        const NumberGaps gaps = numberGaps(connection, kind, *lowest, *highest);
-        day.gaps = gaps.listed;
-        day.moreGaps = gaps.more;
-    }
+    day.lowest = range.lowest();
+    day.highest = range.highest();
+    const NumberGaps gaps = range.gaps(connection, kind);
+    day.gaps = gaps.listed;
+    day.moreGaps = gaps.more;
     return day;
 }
 

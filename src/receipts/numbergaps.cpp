@@ -30,6 +30,27 @@ NumberGaps numberGaps(store::ReceiptConnection& connection, const ReceiptKind& k
     return gaps;
 }
 
+void NumberRange::take(const QString& number) {
+    bool ok = false;
+    const qint64 value = number.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    if (!m_lowest || value < *m_lowest) {
+        m_lowest = value;
+        m_lowestText = number;
+    }
+    if (!m_highest || value > *m_highest) {
+        m_highest = value;
+        m_highestText = number;
+    }
+}
+
+NumberGaps NumberRange::gaps(store::ReceiptConnection& connection, const ReceiptKind& kind) const {
+    if (!m_lowest || !m_highest)
+        return {};
+    return numberGaps(connection, kind, *m_lowest, *m_highest);
+}
+
 QString gapsText(const QStringList& listed, qint64 more) {
     QString text = listed.join(QStringLiteral("、"));
     if (more > 0)

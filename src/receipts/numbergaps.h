@@ -3,6 +3,7 @@
 #include "receipts/receiptkinds.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace store {
 class ReceiptConnection;
@@ -22,6 +23,21 @@ struct NumberGaps {
 };
 NumberGaps numberGaps(store::ReceiptConnection& connection, const ReceiptKind& kind, qint64 lowest,
                       qint64 highest);
+
+// The lowest and the highest receipt number met, compared as numbers (a number that is no
+// number is passed over), as the texts the receipts hold.
+class NumberRange {
+public:
+    void take(const QString& number);
+    const QString& lowest() const { return m_lowestText; }
+    const QString& highest() const { return m_highestText; }
+    // The gaps within the range; none before a number was met.
+    NumberGaps gaps(store::ReceiptConnection& connection, const ReceiptKind& kind) const;
+
+private:
+    std::optional<qint64> m_lowest, m_highest;
+    QString m_lowestText, m_highestText;
+};
 
 // The report line's text: "0000000004、0000000007", with " 等，另有 N 个" beyond the list.
 QString gapsText(const QStringList& listed, qint64 more);

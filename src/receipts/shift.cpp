@@ -29,12 +29,6 @@ amounts::Money add(amounts::Money a, amounts::Money b) {
     return amounts::AddAmounts(a, b);
 }
 
-std::optional<qint64> numberValue(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 // The rows a scope covers in a kind's table: " where jzh is null[ and sky=?]" and its values.
 QString scopeFilter(const ShiftScope& scope, const QString& alias, QVariantList& values) {
     QString filter = QStringLiteral(" where %1jzh is null").arg(alias);
@@ -89,21 +83,11 @@ KindShift addUpKind(store::ReceiptConnection& connection, const ReceiptKind& kin
             .arg(kind.itype)
             .arg(filter),
         values);
-    std::optional<qint64> lowest, highest;
+    NumberRange range;
     while (rows.next()) {
         part.ids << rows.value(0).toLongLong();
         ++part.receipts;
-        const QString number = rows.value(1).toString();
-        if (const std::optional<qint64> value = numberValue(number)) {
-            if (!lowest || *value < *lowest) {
-                lowest = value;
-                part.lowest = number;
-            }
-            if (!highest || *value > *highest) {
-                highest = value;
-                part.highest = number;
-            }
-        }
+        range.take(rows.value(1).toString());
         widen(shift.from, shift.to, rows.value(7).toString());
         const amounts::Money total = moneyOf(rows.value(2));
         if (!rows.value(8).isNull()) {
@@ -128,11 +112,11 @@ KindShift addUpKind(store::ReceiptConnection& connection, const ReceiptKind& kin
         else
             line.paidOut = add(line.paidOut, -moved);
     }
-    if (lowest && highest) {
-        const NumberGaps gaps = numberGaps(connection, kind, *lowest, *highest);
-        part.gaps = gaps.listed;
-        part.moreGaps = gaps.more;
-    }
+    part.lowest = range.lowest();
+    part.highest = range.highest();
+    const NumberGaps gaps = range.gaps(connection, kind);
+    part.gaps = gaps.listed;
+    part.moreGaps = gaps.more;
     return part;
 }
 

@@ -4,6 +4,7 @@
 #include "receipts/desk.h"
 #include "receipts/templatefill.h"
 #include "records/exportdialog.h"
+#include "records/reportlinestable.h"
 #include "store/clock.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
@@ -16,17 +17,6 @@
 #include <QTableWidget>
 
 namespace records {
-
-namespace {
-
-QStringList objectNames(const printing::FilledObjects& objects) {
-    QStringList names;
-    for (const printing::FilledObject& object : objects)
-        names << object.name;
-    return names;
-}
-
-} // namespace
 
 DayReportPage::DayReportPage(receipts::Desk& desk, QWidget* parent)
     : widgets::Page(QStringLiteral("ts6"), parent), m_desk(desk) {
@@ -91,22 +81,10 @@ bool DayReportPage::compute() {
 }
 
 void DayReportPage::show() {
-    const QList<receipts::ReportLine> lines =
-        m_report.kinds.empty() ? QList<receipts::ReportLine>() : receipts::reportLines(m_report);
-    m_table->setRowCount(int(lines.size()));
-    QFont heading = widgets::uiFont(16, true);
-    for (int r = 0; r < lines.size(); ++r) {
-        auto* caption = new QTableWidgetItem(lines[r].caption);
-        auto* value = new QTableWidgetItem(lines[r].value);
-        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (lines[r].heading) {
-            caption->setFont(heading);
-            caption->setBackground(palette().alternateBase());
-            value->setBackground(palette().alternateBase());
-        }
-        m_table->setItem(r, 0, caption);
-        m_table->setItem(r, 1, value);
-    }
+    showReportLines(*m_table,
+                    m_report.kinds.empty() ? QList<receipts::ReportLine>()
+                                           : receipts::reportLines(m_report),
+                    LineValues::Right);
 }
 
 void DayReportPage::btnrjqueryClick() {
@@ -118,7 +96,7 @@ void DayReportPage::btnrjprintClick() {
         return;
     printing::ReportComponent& printer = m_desk.report();
     if (!receipts::prepareTemplate(printer, receipts::dayReportTemplate,
-                                   objectNames(receipts::dayReportObjects())))
+                                   printing::objectNames(receipts::dayReportObjects())))
         return;
     receipts::fillTemplate(printer, receipts::dayReportFills(m_report, m_desk.clock().now()));
     const QString from = m_from->date().toString(Qt::ISODate);

@@ -3,6 +3,7 @@
 #include "printing/reportcomponent.h"
 #include "receipts/desk.h"
 #include "receipts/templatefill.h"
+#include "records/reportlinestable.h"
 #include "store/clock.h"
 #include "store/receiptconnection.h"
 #include "store/storedvalues.h"
@@ -41,13 +42,6 @@ QTableWidget* placeTable(QWidget* parent, const QString& name, const QStringList
     table->verticalHeader()->setDefaultSectionSize(24);
     table->setTabKeyNavigation(false);
     return table;
-}
-
-QStringList objectNames(const printing::FilledObjects& objects) {
-    QStringList names;
-    for (const printing::FilledObject& object : objects)
-        names << object.name;
-    return names;
 }
 
 } // namespace
@@ -138,23 +132,10 @@ void SettlementPage::refresh() {
 }
 
 void SettlementPage::showShift() {
-    const QList<receipts::ReportLine> lines =
-        m_shift.kinds.empty() ? QList<receipts::ReportLine>() : receipts::shiftLines(m_shift);
-    m_lines->setRowCount(int(lines.size()));
-    const QFont heading = widgets::uiFont(16, true);
-    for (int r = 0; r < lines.size(); ++r) {
-        auto* caption = new QTableWidgetItem(lines[r].caption);
-        auto* value = new QTableWidgetItem(lines[r].value);
-        value->setTextAlignment((lines[r].amount ? Qt::AlignRight : Qt::AlignLeft) |
-                                Qt::AlignVCenter);
-        if (lines[r].heading) {
-            caption->setFont(heading);
-            caption->setBackground(palette().alternateBase());
-            value->setBackground(palette().alternateBase());
-        }
-        m_lines->setItem(r, 0, caption);
-        m_lines->setItem(r, 1, value);
-    }
+    showReportLines(*m_lines,
+                    m_shift.kinds.empty() ? QList<receipts::ReportLine>()
+                                          : receipts::shiftLines(m_shift),
+                    LineValues::AmountsRight);
     m_expected->setText(m_shift.kinds.empty() ? QString() : store::moneyText(m_shift.expected));
     showDifference();
 }
@@ -253,7 +234,7 @@ void SettlementPage::btnjzreprintClick() {
 void SettlementPage::print(const receipts::Settlement& settlement) {
     printing::ReportComponent& printer = m_desk.report();
     if (!receipts::prepareTemplate(printer, receipts::settlementTemplate,
-                                   objectNames(receipts::settlementObjects())))
+                                   printing::objectNames(receipts::settlementObjects())))
         return;
     receipts::fillTemplate(printer, receipts::settlementFills(settlement));
     printer.setDocumentName(QStringLiteral("结账单-%1").arg(settlement.jzh));
