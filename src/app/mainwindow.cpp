@@ -147,7 +147,7 @@ QWidget* TfrmMain::buildSettingsPage() {
                 for (receipts::ReceiptPage* page : receiptPages())
                     page->proposeNumber(m_desk->nextNumber(page->kind().itype));
                 // A backup older than this desk's key does not know it: registered again.
-                if (const QString problem = m_desk->prepareLedger(store::deskKeyPath());
+                if (const QString problem = m_desk->prepareLedger(store::deskKeyPath(), false);
                     !problem.isEmpty())
                     widgets::showMessage(
                         QStringLiteral("收据签名不可用，收据将不带签名保存：%1").arg(problem));

@@ -4,12 +4,13 @@
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
+#include "store/receiptkinds.h"
 #include "store/receiptlog.h"
 #include "store/storequery.h"
 #include "widgets/dialogs.h"
 
+#include <QSettings>
 #include <QSqlQuery>
-#include <QSysInfo>
 
 namespace receipts {
 
@@ -57,13 +58,22 @@ bool Desk::logsCashiersIn() {
 
 namespace receipts {
 
-QString Desk::prepareLedger(const QString& keyPath) {
+QString Desk::prepareLedger(const QString& keyPath, bool starting) {
     QString error;
-    m_key = store::loadOrMakeDeskKey(keyPath, &error);
+    bool made = false;
+    m_key = store::loadOrMakeDeskKey(keyPath, &error, &made);
     if (!m_key)
         return error;
-    error = store::registerDesk(*m_connection, *m_key, QSysInfo::machineHostName(),
-                                store::recordedMoment(m_clock.now()));
+    // The desk id last used with this key file: a key made anew replaces it.
+    QSettings settings;
+    const QString remembered =
+        QStringLiteral("ledger/") +
+        QString::fromLatin1(store::sha256(keyPath.toUtf8()).toHex().left(16));
+    const QString replaces = made ? settings.value(remembered).toString() : QString();
+    error = store::openLedger(*m_connection, *m_key,
+                              {store::deskHost(), m_clock.now(), replaces, starting});
+    if (error.isEmpty())
+        settings.setValue(remembered, m_key->id());
     if (!error.isEmpty())
         m_key.reset();
     return error;
@@ -88,7 +98,13 @@ void Desk::signReceipt(store::ReceiptConnection& connection, const store::Receip
     entry.moment = printed.next() ? printed.value(0).toString() : QString();
     printed.finish();
     entry.fields.append({QStringLiteral("prtime"), entry.moment});
-    store::appendEntry(connection, *m_key, entry);
+    // The printed QR code names the receipt's total; its entry keeps the sealed code.
+    QString total = QStringLiteral("0");
+    if (const store::ReceiptKind* kind = store::kindOfCounter(row.kind))
+        if (const store::ReceiptField* field = kind->byRole(store::FieldRole::Total))
+            if (const qsizetype at = row.columns.indexOf(QLatin1String(field->column)); at >= 0)
+                total = row.values[at].toString();
+    store::appendEntry(connection, *m_key, entry, total);
 }
 
 } // namespace receipts

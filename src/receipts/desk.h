@@ -65,8 +65,11 @@ public:
     // store; from then on every receipt it stores appends a signed entry to its ledger chain
     // in the receipt's own transaction. The reason in Chinese when it cannot; receipts are
     // then stored unsigned.
-    QString prepareLedger(const QString& keyPath);
+    // At a start the ledger notes it ("start"); after a restore it is only registered again.
+    QString prepareLedger(const QString& keyPath, bool starting = true);
     const std::optional<store::DeskKey>& deskKey() const { return m_key; }
+    // The key the desk's records are signed with; null on a desk without a ledger.
+    const store::DeskKey* signer() const { return m_key ? &*m_key : nullptr; }
 
     // The log-in's failures in a row, and the moment before which no try is taken.
     struct LoginGate {

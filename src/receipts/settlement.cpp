@@ -1,6 +1,7 @@
 #include "receipts/settlement.h"
 
 #include "store/boundstatement.h"
+#include "store/ledger.h"
 #include "store/literals.h"
 #include "store/receiptconnection.h"
 #include "store/receiptlog.h"
@@ -100,6 +101,35 @@ void storeSettlement(store::ReceiptConnection& connection, const Settlement& set
                         {settlement.jzh, line.method, money(line.received), money(line.paidOut)});
 }
 
+// The settlement's stored figures as texts, in the order its ledger entry signs them.
+QStringList settlementRow(const Settlement& settlement) {
+    return {settlement.sky,
+            settlement.from,
+            settlement.to,
+            money(settlement.expected),
+            money(settlement.counted),
+            money(settlement.difference),
+            settlement.note,
+            settlement.settled};
+}
+
+QList<std::pair<int, QStringList>> kindRows(const Shift& shift) {
+    QList<std::pair<int, QStringList>> rows;
+    for (const KindShift& part : shift.kinds)
+        rows.append(
+            {part.kind->itype,
+             {QString::number(part.receipts), QString::number(part.voided), money(part.voidTotal),
+              QString::number(part.refunds), money(part.refundTotal), money(part.net)}});
+    return rows;
+}
+
+QList<std::pair<QString, QStringList>> payRows(const Shift& shift) {
+    QList<std::pair<QString, QStringList>> rows;
+    for (const PaymentShift& line : shift.payments)
+        rows.append({line.method, {money(line.received), money(line.paidOut)}});
+    return rows;
+}
+
 // Whether the settlement is stored as this desk made it (asked when the commit's answer was
 // lost).
 std::optional<bool> settlementStored(store::ReceiptConnection& connection,
@@ -165,7 +195,7 @@ QString countRefusal(const QString& countedText, const QString& note, amounts::M
 
 SettleOutcome settleShift(store::ReceiptConnection& connection, const Shift& shown,
                           const QString& cashierName, amounts::Money counted, const QString& note,
-                          const QDateTime& now) {
+                          const QDateTime& now, const store::DeskKey* signer) {
     SettleOutcome outcome;
     if (!connection.open()) {
         outcome.error = connection.lastError();
@@ -202,6 +232,18 @@ SettleOutcome settleShift(store::ReceiptConnection& connection, const Shift& sho
             stamp(connection, QLatin1String(part.kind->table), part.ids, settlement.jzh);
         stamp(connection, QStringLiteral("tvoid"), shift.voidIds, settlement.jzh);
         storeSettlement(connection, settlement, shift);
+        if (signer) {
+            QSqlQuery stored = store::runBound(
+                connection, QStringLiteral("select id from tjz where jzh=?"), {settlement.jzh});
+            const QString id = stored.next() ? stored.value(0).toString() : QString();
+            stored.finish();
+            store::noteInLedger(
+                connection, signer,
+                store::eventEntry(QStringLiteral("settlement"), QString(), id, settlement.jzh,
+                                  store::settlementFields(settlementRow(settlement),
+                                                          kindRows(shift), payRows(shift))),
+                now);
+        }
         try {
             transaction.commit();
         } catch (const store::StoreError&) {

@@ -13,7 +13,8 @@
 
 namespace store {
 class ReceiptConnection;
-}
+struct DeskKey;
+} // namespace store
 
 namespace receipts {
 
@@ -55,9 +56,10 @@ struct SettleOutcome {
 // cover exactly the records shown; the settlement takes the next number of the day, every
 // receipt and void it covers is stamped with it, and it is stored with its figures per kind
 // and per payment method and the lines it prints. Two desks settling at once take turns.
+// With the desk's key its ledger entry goes in the same transaction (settlementFields).
 SettleOutcome settleShift(store::ReceiptConnection& connection, const Shift& shown,
                           const QString& cashierName, amounts::Money counted, const QString& note,
-                          const QDateTime& now);
+                          const QDateTime& now, const store::DeskKey* signer = nullptr);
 
 // The stored settlements, newest first (at most `limit`); nothing, with the store's text in
 // *error, when they cannot be read.

@@ -89,8 +89,9 @@ void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk,
     const receipts::ReceiptValues values = receipts::storedValues(kind, *stored);
     if (!receipts::loadReceiptTemplate(report, kind))
         return;
-    if (const QString failed = store::recordReprint(connection, kind.itype, id, number,
-                                                    desk.clock().now(), desk.cashierCode());
+    if (const QString failed =
+            store::recordReprint(connection, kind.itype, id, number, desk.clock().now(),
+                                 desk.cashierCode(), desk.signer());
         !failed.isEmpty()) {
         widgets::showMessage(QStringLiteral("补打无法记录，没有打印：%1").arg(failed));
         return;
@@ -148,9 +149,9 @@ bool voidReceiptWithReason(const receipts::ReceiptKind& kind, receipts::Desk& de
             break;
         widgets::showMessage(refusal);
     }
-    const store::VoidOutcome outcome =
-        store::voidReceipt(connection, kind.itype, QString::fromLatin1(kind.table), id, reason,
-                           desk.clock().now(), &shown, {desk.cashierCode(), *approvedBy});
+    const store::VoidOutcome outcome = store::voidReceipt(
+        connection, kind.itype, QString::fromLatin1(kind.table), id, reason, desk.clock().now(),
+        &shown, {desk.cashierCode(), *approvedBy, desk.signer()});
     switch (outcome.result) {
     case store::VoidOutcome::Voided:
         return true;

@@ -117,7 +117,8 @@ void SettingsPage::btndelClick() {
         return;
     if (widgets::askYesNo(clearQuestion, QMessageBox::Yes) != QMessageBox::Yes)
         return;
-    widgets::showMessage(store::clearWithBackup(m_connection, m_desk.clock().now()));
+    widgets::showMessage(
+        store::clearWithBackup(m_connection, m_desk.clock().now(), m_desk.signer()));
 }
 
 void SettingsPage::btnbackupClick() {
@@ -181,7 +182,8 @@ void SettingsPage::btnrestoreClick() {
                              backupError);
         return;
     }
-    const store::RestoreOutcome restored = store::restoreStore(m_connection, path);
+    const store::RestoreOutcome restored =
+        store::restoreStore(m_connection, path, m_desk.signer(), m_desk.clock().now());
     if (!restored.error.isEmpty()) {
         widgets::showMessage(QStringLiteral("恢复失败：%1").arg(restored.error));
         return;

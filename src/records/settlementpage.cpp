@@ -198,7 +198,7 @@ void SettlementPage::btnjzsettleClick() {
         return;
     const receipts::SettleOutcome outcome =
         receipts::settleShift(m_desk.connection(), m_shift, m_desk.cashierName(), counted,
-                              m_note->text(), m_desk.clock().now());
+                              m_note->text(), m_desk.clock().now(), m_desk.signer());
     switch (outcome.result) {
     case receipts::SettleOutcome::Settled:
         m_cash->clear();

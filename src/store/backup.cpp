@@ -1,5 +1,7 @@
 #include "store/backup.h"
 
+#include "store/boundstatement.h"
+#include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/schema.h"
@@ -116,7 +118,29 @@ QString backupFilesAdvice(const ReceiptConnection& connection) {
                                                      : QString();
 }
 
-QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) {
+namespace {
+
+// The clearing's ledger entry, taken inside its transaction before the rows go.
+void noteClearing(ReceiptConnection& connection, const DeskKey* signer, const QString& backup,
+                  const QDateTime& moment) {
+    if (!signer)
+        return;
+    QList<std::pair<QString, QString>> fields{{QStringLiteral("backup"), backup}};
+    for (const ReceiptKind* kind : receiptKinds()) {
+        QSqlQuery count =
+            runBound(connection,
+                     QStringLiteral("select count(*) from %1").arg(QLatin1String(kind->table)), {});
+        fields.append({QLatin1String(kind->table),
+                       count.next() ? count.value(0).toString() : QStringLiteral("0")});
+    }
+    noteInLedger(connection, signer, eventEntry(QStringLiteral("clear"), {}, {}, {}, fields),
+                 moment);
+}
+
+} // namespace
+
+QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment,
+                        const DeskKey* signer) {
     QStringList clearing;
     for (const ReceiptKind* kind : receiptKinds())
         clearing << QStringLiteral("delete from %1").arg(QLatin1String(kind->table));
@@ -124,7 +148,9 @@ QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) 
     if (connection.dialect() == Dialect::Postgres) {
         const QString schema =
             QStringLiteral("backup_%1").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));
-        const QString error = runTogether(connection, serverSnapshotStatements(schema) + clearing);
+        const QString error =
+            runTogether(connection, serverSnapshotStatements(schema) + clearing,
+                        [&] { noteClearing(connection, signer, schema, moment); });
         return error.isEmpty()
                    ? QStringLiteral("数据已清空。清空前的数据已保存在服务器数据库的 %1 模式中")
                          .arg(schema)
@@ -133,7 +159,10 @@ QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment) 
     const QString path = newBackupPath(backupFolder(connection.location()), moment);
     if (const QString error = backupStore(connection, path); !error.isEmpty())
         return QStringLiteral("数据没有清空：清空前的备份无法写入。\n") + error;
-    if (const QString error = runTogether(connection, clearing); !error.isEmpty())
+    if (const QString error = runTogether(
+            connection, clearing,
+            [&] { noteClearing(connection, signer, QFileInfo(path).fileName(), moment); });
+        !error.isEmpty())
         return QStringLiteral("清空数据失败，数据没有改动：%1").arg(error);
     return QStringLiteral("数据已清空。清空前的数据已备份到 %1")
         .arg(QDir::toNativeSeparators(path));

@@ -9,6 +9,8 @@
 
 namespace store {
 
+struct DeskKey;
+
 class ReceiptConnection;
 
 // Backups of the receipt store: whole-store copies taken while other desks go on working.
@@ -58,7 +60,10 @@ QString backupFilesAdvice(const ReceiptConnection& connection);
 // of the same database, in the clearing's own transaction), then every receipt deleted and
 // both counters set to 1, in one transaction. Returns the message for the cashier: where the
 // backup is, or why nothing was cleared.
-QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment);
+// With the desk's key the clearing appends its ledger entry ("clear": where the backup is, the
+// receipts cleared per kind) in its own transaction.
+QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment,
+                        const DeskKey* signer = nullptr);
 
 // A copy of every receipt table into a new schema of the server's database (the backup before
 // clearing on a server), as statements to run in the clearing's own transaction.

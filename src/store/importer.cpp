@@ -4,6 +4,7 @@
 #include "store/storedvalues.h"
 
 #include "amounts/money.h"
+#include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/schema.h"
@@ -307,8 +308,25 @@ void dropLaidOutStore(ReceiptConnection& server) {
     runTogether(server, statements);
 }
 
+// The import's ledger entry: the file, the rows copied per table, every chain's head.
+void noteImport(ReceiptConnection& server, const DeskKey& signer, const QString& file,
+                const std::map<QString, qint64>& copied, const QDateTime& deskNow) {
+    if (const QString refusal =
+            registerDesk(server, signer, deskHost(), ledgerMoment(server, deskNow));
+        !refusal.isEmpty())
+        throw StoreError(refusal);
+    QList<std::pair<QString, QString>> fields{{QStringLiteral("file"), file}};
+    for (const auto& [table, rows] : copied)
+        fields.append({table, QString::number(rows)});
+    for (const auto& [desk, head] : chainHeads(server))
+        fields.append({QStringLiteral("head.") + desk, head});
+    noteInLedger(server, &signer, eventEntry(QStringLiteral("import"), {}, {}, {}, fields),
+                 deskNow);
+}
+
 QString copyIntoServer(Source& source, ReceiptConnection& server,
-                       const std::function<void(const QString&)>& report) {
+                       const std::function<void(const QString&)>& report, const DeskKey* signer,
+                       const QString& file, const QDateTime& deskNow) {
     try {
         const QSqlDatabase db = server.database();
         qint64 stored = 0;
@@ -376,6 +394,8 @@ QString copyIntoServer(Source& source, ReceiptConnection& server,
             }
             report(QStringLiteral("%1：各金额列的合计相符").arg(QLatin1String(table)));
         }
+        if (signer)
+            noteImport(server, *signer, file, copied, deskNow);
         transaction.commit();
         return {};
     } catch (const std::exception& failure) {
@@ -387,7 +407,8 @@ QString copyIntoServer(Source& source, ReceiptConnection& server,
 } // namespace
 
 QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
-                         const std::function<void(const QString&)>& report) {
+                         const std::function<void(const QString&)>& report, const DeskKey* signer,
+                         const QDateTime& deskNow) {
     const QString name = QDir::toNativeSeparators(sqlitePath);
     if (!QFileInfo(sqlitePath).isFile())
         return QStringLiteral("%1 不存在").arg(name);
@@ -403,7 +424,8 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
         server.setStoreCreatedHandler({});
         if (!opened)
             return server.lastError();
-        const QString error = copyIntoServer(source, server, report);
+        const QString error = copyIntoServer(source, server, report, signer,
+                                             QFileInfo(sqlitePath).fileName(), deskNow);
         if (!error.isEmpty() && laidOut)
             dropLaidOutStore(server);
         return error;

@@ -6,82 +6,12 @@
 #include "store/receiptkinds.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "store/transaction.h"
 
 #include <QSqlQuery>
+#include <QSysInfo>
 
 namespace store {
-
-namespace {
-
-QString unescaped(const QByteArray& value) {
-    QByteArray out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            const char next = value[++i];
-            out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            out += value[i];
-        }
-    }
-    return QString::fromUtf8(out);
-}
-
-// The record's fields as an entry's text holds them: the lines after "at=" up to "prev=".
-QList<std::pair<QString, QString>> fieldsOf(const QByteArray& content) {
-    QList<std::pair<QString, QString>> fields;
-    const QList<QByteArray> lines = content.split('\n');
-    bool inFields = false;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("prev="))
-            break;
-        if (inFields) {
-            const qsizetype equals = line.indexOf('=');
-            fields.append({unescaped(line.left(equals)), unescaped(line.mid(equals + 1))});
-        }
-        if (line.startsWith("at="))
-            inFields = true;
-    }
-    return fields;
-}
-
-bool sameValue(const ReceiptKind& kind, const QString& column, const QString& signedValue,
-               const QVariant& stored) {
-    const QString text = stored.isNull() ? QString() : stored.toString();
-    const ReceiptField* field = kind.byColumn(column);
-    if (field && field->isAmount()) {
-        const std::optional<amounts::Money> a = amounts::TryParseAmount(signedValue.toStdString());
-        const std::optional<amounts::Money> b = amounts::TryParseAmount(text.toStdString());
-        return a && b && *a == *b;
-    }
-    return signedValue == text;
-}
-
-// The receipt as stored against what its entry signed.
-QString receiptFault(ReceiptConnection& connection, const QString& kindText,
-                     const QString& recordId, const QString& number, const QByteArray& content) {
-    const ReceiptKind* kind = kindOfCounter(kindText.toInt());
-    if (!kind)
-        return QStringLiteral("收据 %1：种类 %2 不明").arg(number, kindText);
-    const QList<std::pair<QString, QString>> fields = fieldsOf(content);
-    QStringList columns;
-    for (const auto& [column, value] : fields) {
-        if (!tableColumns(QLatin1String(kind->table)).contains(column))
-            return QStringLiteral("收据 %1：签名记录中有不明的列 %2").arg(number, column);
-        columns << column;
-    }
-    QSqlQuery row = runBound(connection,
-                             QStringLiteral("select %1 from %2 where id=?")
-                                 .arg(columns.join(QLatin1Char(',')), QLatin1String(kind->table)),
-                             {recordId.toLongLong()});
-    if (!row.next())
-        return QStringLiteral("收据 %1：已不在数据库中").arg(number);
-    for (int c = 0; c < fields.size(); ++c)
-        if (!sameValue(*kind, fields[c].first, fields[c].second, row.value(c)))
-            return QStringLiteral("收据 %1：内容与签名记录不符（%2）").arg(number, fields[c].first);
-    return {};
-}
-
-} // namespace
 
 QString registerDesk(ReceiptConnection& connection, const DeskKey& key, const QString& host,
                      const QString& created) {
@@ -104,7 +34,49 @@ QString registerDesk(ReceiptConnection& connection, const DeskKey& key, const QS
     }
 }
 
-StoredEntry appendEntry(ReceiptConnection& connection, const DeskKey& key, LedgerEntry entry) {
+QString openLedger(ReceiptConnection& connection, const DeskKey& key,
+                   const LedgerOpening& opening) {
+    if (!connection.open())
+        return connection.lastError();
+    try {
+        Transaction transaction(connection);
+        transaction.begin();
+        const QString moment = ledgerMoment(connection, opening.deskNow);
+        if (const QString refusal = registerDesk(connection, key, opening.host, moment);
+            !refusal.isEmpty())
+            return refusal;
+        if (!opening.replaces.isEmpty() && opening.replaces != key.id()) {
+            runBound(
+                connection,
+                QStringLiteral("update tdesk set retired=? where deskid=? and retired is null"),
+                {moment, opening.replaces});
+            noteInLedger(connection, &key,
+                         eventEntry(QStringLiteral("key"), {}, {}, {},
+                                    {{QStringLiteral("host"), opening.host},
+                                     {QStringLiteral("replaces"), opening.replaces}}),
+                         opening.deskNow);
+        }
+        if (opening.starting)
+            noteInLedger(connection, &key,
+                         eventEntry(QStringLiteral("start"), {}, {}, {},
+                                    {{QStringLiteral("host"), opening.host}}),
+                         opening.deskNow);
+        transaction.commit();
+        return {};
+    } catch (const StoreError& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+}
+
+QString deskHost() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    return user + QLatin1Char('@') + QSysInfo::machineHostName();
+}
+
+StoredEntry appendEntry(ReceiptConnection& connection, const DeskKey& key, LedgerEntry entry,
+                        const QString& sealedTotal) {
     entry.desk = key.id();
     if (connection.dialect() == Dialect::Postgres)
         runBound(connection, QStringLiteral("select id from tdesk where deskid=? for update"),
@@ -120,67 +92,106 @@ StoredEntry appendEntry(ReceiptConnection& connection, const DeskKey& key, Ledge
         entry.previousHash = QByteArray::fromHex(head.value(1).toString().toLatin1());
     }
     head.finish();
-    StoredEntry stored{entry, entryHash(entry), {}};
+    StoredEntry stored{entry, entryHash(entry), {}, std::nullopt};
     stored.signature = signEntry(key, stored.hash);
+    if (!sealedTotal.isEmpty())
+        stored.code = sealReceipt(key, entry.kind.toInt(), entry.number, entry.moment, sealedTotal,
+                                  entry.previousHash);
     runBound(
         connection,
         QStringLiteral("insert into tledger(desk,seq,what,kind,recordid,num,at,content,prev,"
-                       "hash,signature) values(?,?,?,?,?,?,?,?,?,?,?)"),
+                       "hash,signature,seal) values(?,?,?,?,?,?,?,?,?,?,?,?)"),
         {entry.desk, entry.sequence, entry.what, entry.kind, entry.recordId, entry.number,
          entry.moment, QString::fromUtf8(canonicalText(entry)),
          QString::fromLatin1(
              (entry.previousHash.isEmpty() ? QByteArray(32, '\0') : entry.previousHash).toHex()),
-         QString::fromLatin1(stored.hash.toHex()),
-         QString::fromLatin1(stored.signature.toBase64())});
+         QString::fromLatin1(stored.hash.toHex()), QString::fromLatin1(stored.signature.toBase64()),
+         stored.code ? QVariant(stored.code->text()) : QVariant(QString())});
     return stored;
 }
 
-QStringList chainFaults(ReceiptConnection& connection, const QString& deskId) {
-    QStringList faults;
-    QSqlQuery desk = runBound(
-        connection, QStringLiteral("select publickey from tdesk where deskid=?"), {deskId});
-    if (!desk.next())
-        return {QStringLiteral("账本 %1：收费台没有登记公钥").arg(deskId)};
-    const QByteArray publicKey = QByteArray::fromBase64(desk.value(0).toString().toLatin1());
-    desk.finish();
-    QSqlQuery entries = runBound(
-        connection,
-        QStringLiteral("select seq,what,kind,recordid,num,content,prev,hash,signature from "
-                       "tledger where desk=? order by seq"),
-        {deskId});
-    qint64 expected = 1;
-    QByteArray previous(32, '\0');
-    QList<std::pair<QString, QStringList>> receipts; // checked after the walk
-    while (entries.next()) {
-        const qint64 sequence = entries.value(0).toLongLong();
-        const QString where = QStringLiteral("账本 %1 第 %2 条").arg(deskId).arg(sequence);
-        if (sequence != expected)
-            faults << QStringLiteral("%1：前面缺少第 %2 条").arg(where).arg(expected);
-        const QByteArray content = entries.value(5).toString().toUtf8();
-        const QByteArray hash = QByteArray::fromHex(entries.value(7).toString().toLatin1());
-        if (sha256(content) != hash)
-            faults << QStringLiteral("%1：内容与哈希不符").arg(where);
-        if (!signatureValid(publicKey, hash,
-                            QByteArray::fromBase64(entries.value(8).toString().toLatin1())))
-            faults << QStringLiteral("%1：签名无效").arg(where);
-        if (QByteArray::fromHex(entries.value(6).toString().toLatin1()) != previous ||
-            !content.endsWith("prev=" + previous.toHex() + '\n'))
-            faults << QStringLiteral("%1：与前一条的链接断开").arg(where);
-        const QString what = entries.value(1).toString();
-        if (what == QLatin1String("receipt") || what == QLatin1String("refund"))
-            receipts.append({QString::fromUtf8(content),
-                             {entries.value(2).toString(), entries.value(3).toString(),
-                              entries.value(4).toString()}});
-        previous = hash;
-        expected = sequence + 1;
+QString ledgerMoment(ReceiptConnection& connection, const QDateTime& deskNow) {
+    if (connection.dialect() == Dialect::Postgres) {
+        QSqlQuery now =
+            runBound(connection,
+                     QStringLiteral("select to_char(localtimestamp,'YYYY-MM-DD HH24:MI:SS')"), {});
+        if (now.next())
+            return now.value(0).toString();
     }
-    entries.finish();
-    for (const auto& [content, record] : receipts)
-        if (const QString fault =
-                receiptFault(connection, record[0], record[1], record[2], content.toUtf8());
-            !fault.isEmpty())
-            faults << fault;
-    return faults;
+    return deskNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+LedgerEntry eventEntry(const QString& what, const QString& kind, const QString& recordId,
+                       const QString& number, QList<std::pair<QString, QString>> fields) {
+    LedgerEntry entry;
+    entry.what = what;
+    entry.kind = kind;
+    entry.recordId = recordId;
+    entry.number = number;
+    entry.fields = std::move(fields);
+    return entry;
+}
+
+void noteInLedger(ReceiptConnection& connection, const DeskKey* key, LedgerEntry entry,
+                  const QDateTime& deskNow) {
+    if (!key)
+        return;
+    if (entry.moment.isEmpty())
+        entry.moment = ledgerMoment(connection, deskNow);
+    appendEntry(connection, *key, std::move(entry));
+}
+
+QList<std::pair<QString, QString>>
+settlementFields(const QStringList& row, const QList<std::pair<int, QStringList>>& kinds,
+                 const QList<std::pair<QString, QStringList>>& payments) {
+    QList<std::pair<QString, QString>> fields;
+    for (qsizetype c = 0; c < settlementColumns.size(); ++c)
+        fields.append({settlementColumns[c], row.value(c)});
+    for (const auto& [itype, values] : kinds)
+        for (qsizetype c = 0; c < settlementKindColumns.size(); ++c)
+            fields.append({QStringLiteral("kind%1.%2").arg(itype).arg(settlementKindColumns[c]),
+                           values.value(c)});
+    for (const auto& [method, values] : payments)
+        for (qsizetype c = 0; c < settlementPayColumns.size(); ++c)
+            fields.append({QStringLiteral("pay.%1.%2").arg(method, settlementPayColumns[c]),
+                           values.value(c)});
+    return fields;
+}
+
+QList<std::pair<QString, QString>> chainHeads(ReceiptConnection& connection) {
+    QList<std::pair<QString, QString>> heads;
+    QSqlQuery query = runBound(
+        connection,
+        QStringLiteral("select l.desk,l.seq,l.hash from tledger l where l.seq=(select max(seq) "
+                       "from tledger m where m.desk=l.desk) order by l.desk"),
+        {});
+    while (query.next())
+        heads.append({query.value(0).toString(),
+                      query.value(1).toString() + QLatin1Char(':') + query.value(2).toString()});
+    return heads;
+}
+
+namespace {
+
+QSqlQuery receiptEntry(ReceiptConnection& connection, int kind, qint64 id, const char* column) {
+    return runBound(connection,
+                    QStringLiteral("select %1 from tledger where what in ('receipt','refund') and "
+                                   "kind=? and recordid=? order by id desc limit 1")
+                        .arg(QLatin1String(column)),
+                    {QString::number(kind), QString::number(id)});
+}
+
+} // namespace
+
+std::optional<ReceiptCode> storedReceiptCode(ReceiptConnection& connection, int kind, qint64 id) {
+    QSqlQuery query = receiptEntry(connection, kind, id, "seal");
+    return query.next() ? parseReceiptCode(query.value(0).toString()) : std::nullopt;
+}
+
+QString storedCheckCode(ReceiptConnection& connection, int kind, qint64 id) {
+    QSqlQuery query = receiptEntry(connection, kind, id, "hash");
+    return query.next() ? checkCode(QByteArray::fromHex(query.value(0).toString().toLatin1()))
+                        : QString();
 }
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace store {
@@ -39,6 +40,10 @@ struct LedgerEntry {
 };
 
 QByteArray canonicalText(const LedgerEntry& entry);
+
+// The entry a canonical text holds; nothing for a text that is not one exactly (the text of
+// the entry read back must be the same bytes).
+std::optional<LedgerEntry> parseCanonicalText(const QByteArray& text);
 
 // The entry's SHA-256 over its canonical text, and the desk's Ed25519 signature of that hash.
 QByteArray entryHash(const LedgerEntry& entry);

@@ -189,6 +189,13 @@ QStringList ledger(Dialect dialect) {
                            "tledger(what,kind,recordid)")};
 }
 
+// Version 6: the seal of a receipt's QR code. A receipt's or refund's ledger entry keeps the
+// desk's signature of the short text its printed QR code carries (seal), so that a reprint on
+// any desk prints the same code and a phone checks it with the desk's public key alone.
+QStringList seals(Dialect) {
+    return {QStringLiteral("alter table tledger add column seal text")};
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -198,6 +205,7 @@ constexpr Migration steps[] = {
     {3, "cashier accounts, and the cashier and moment of every record", cashiers},
     {4, "outpatient payment methods, refunds and shift settlements", settlements},
     {5, "desk keys and the signed, chained receipt ledger", ledger},
+    {6, "the signed text of every receipt's QR code", seals},
 };
 
 } // namespace

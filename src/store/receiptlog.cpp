@@ -3,6 +3,7 @@
 #include "amounts/money.h"
 #include "store/boundstatement.h"
 #include "store/committoken.h"
+#include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -18,6 +19,15 @@ bool voidIn(ReceiptConnection& db, int kind, qint64 id) {
     QSqlQuery query = runBound(
         db, QStringLiteral("select count(*) from tvoid where itype=? and receipt=?"), {kind, id});
     return query.next() && query.value(0).toLongLong() > 0;
+}
+
+// What a void's ledger entry signs, in this order (the verification compares tvoid with it).
+QList<std::pair<QString, QString>> voidFields(const QString& reason, const QString& voided,
+                                              const VoidBy& by) {
+    return {{QStringLiteral("reason"), reason},
+            {QStringLiteral("voided"), voided},
+            {QStringLiteral("sky"), by.cashier},
+            {QStringLiteral("auth"), by.authorisedBy}};
 }
 
 } // namespace
@@ -100,6 +110,10 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token,sky,auth) "
                            "values(?,?,?,?,?,?,?,?)"),
             {kind, id, number, reason, recordedMoment(when), token, by.cashier, by.authorisedBy});
+        noteInLedger(db, by.signer,
+                     eventEntry(QStringLiteral("void"), QString::number(kind), QString::number(id),
+                                number, voidFields(reason, recordedMoment(when), by)),
+                     when);
         try {
             transaction.commit();
         } catch (const StoreError&) {
@@ -142,15 +156,24 @@ QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind) {
 }
 
 QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
-                      const QDateTime& when, const QString& cashier) {
+                      const QDateTime& when, const QString& cashier, const DeskKey* signer) {
     if (!connection.open())
         return connection.lastError();
     try {
         connection.finishPendingReads();
+        Transaction transaction(connection);
+        transaction.begin();
         runBound(
             connection,
             QStringLiteral("insert into treprint(itype,receipt,num,printed,sky) values(?,?,?,?,?)"),
             {kind, id, number, recordedMoment(when), cashier});
+        noteInLedger(connection, signer,
+                     eventEntry(QStringLiteral("reprint"), QString::number(kind),
+                                QString::number(id), number,
+                                {{QStringLiteral("printed"), recordedMoment(when)},
+                                 {QStringLiteral("sky"), cashier}}),
+                     when);
+        transaction.commit();
         return {};
     } catch (const StoreError& failure) {
         return QString::fromUtf8(failure.what());

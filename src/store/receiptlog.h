@@ -9,6 +9,7 @@
 namespace store {
 
 class ReceiptConnection;
+struct DeskKey;
 
 // The records kept beside the receipts: voids (tvoid) and reprints (treprint), each naming a
 // receipt by its kind (itype) and the id of its row in the kind's table. A receipt's row is
@@ -44,9 +45,11 @@ struct VoidOutcome {
 
 // Who records a void: the cashier's 工号 (sky) and the 管理员 who authorised it (auth), both
 // empty on a desk without log-in.
+// With the desk's key the void appends its ledger entry in its own transaction.
 struct VoidBy {
     QString cashier;
     QString authorisedBy;
+    const DeskKey* signer = nullptr;
 };
 
 // Records the receipt as void, with its reason, the moment and who voided it, in one
@@ -62,10 +65,12 @@ std::optional<bool> isVoid(ReceiptConnection& connection, int kind, qint64 id);
 // The ids of every void receipt of a kind (empty when the store cannot say).
 QSet<qint64> voidReceipts(ReceiptConnection& connection, int kind);
 
-// Records a reprint with the 工号 of the cashier who printed it (empty without log-in); the
-// store's text when it cannot be recorded.
+// Records a reprint with the 工号 of the cashier who printed it (empty without log-in), and
+// with the desk's key its ledger entry in the same transaction; the store's text when it
+// cannot be recorded.
 QString recordReprint(ReceiptConnection& connection, int kind, qint64 id, const QString& number,
-                      const QDateTime& when, const QString& cashier = {});
+                      const QDateTime& when, const QString& cashier = {},
+                      const DeskKey* signer = nullptr);
 
 // The text a moment is recorded as: "yyyy-MM-dd HH:mm:ss".
 QString recordedMoment(const QDateTime& when);

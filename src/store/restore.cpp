@@ -1,5 +1,6 @@
 #include "store/restore.h"
 
+#include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/schema.h"
@@ -179,6 +180,21 @@ QStringList copyBackup(const Backup& backup, sqlite3* store) {
     return repaired;
 }
 
+// The restore's entry: the backup's name, every chain's head before the restore and after it
+// ("before.<desk>", "after.<desk>": "<seq>:<hash>", "none" for a chain the side lacks).
+void noteRestore(ReceiptConnection& connection, const DeskKey& signer, const QString& file,
+                 const QList<std::pair<QString, QString>>& before, const QDateTime& deskNow) {
+    registerDesk(connection, signer, deskHost(), ledgerMoment(connection, deskNow));
+    const QList<std::pair<QString, QString>> after = chainHeads(connection);
+    QList<std::pair<QString, QString>> fields{{QStringLiteral("backup"), file}};
+    for (const auto& [desk, head] : before)
+        fields.append({QStringLiteral("before.") + desk, head});
+    for (const auto& [desk, head] : after)
+        fields.append({QStringLiteral("after.") + desk, head});
+    noteInLedger(connection, &signer, eventEntry(QStringLiteral("restore"), {}, {}, {}, fields),
+                 deskNow);
+}
+
 } // namespace
 
 bool restoreInProgress(const StoreLocation& location) {
@@ -222,7 +238,8 @@ QStringList leftOutOfBackup(const QString& path) {
     return leftOut;
 }
 
-RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path) {
+RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path,
+                            const DeskKey* signer, const QDateTime& deskNow) {
     RestoreOutcome outcome;
     if (connection.dialect() == Dialect::Postgres) {
         outcome.error = QStringLiteral("数据库服务器上的数据请用服务器自己的工具恢复");
@@ -261,7 +278,17 @@ RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path) 
         } detach{store};
         exec(store, QStringLiteral("begin immediate"));
         try {
+            // The connection's own statements run on the same handle, in this transaction.
+            const QList<std::pair<QString, QString>> before = chainHeads(connection);
+            exec(store, QStringLiteral("create temp table restore_desks as select deskid,"
+                                       "publickey,host,created,retired from main.tdesk"));
             outcome.repairedCounters = copyBackup(backup, store);
+            exec(store, QStringLiteral("insert into main.tdesk(deskid,publickey,host,created,"
+                                       "retired) select * from temp.restore_desks where deskid "
+                                       "not in (select deskid from main.tdesk)"));
+            exec(store, QStringLiteral("drop table temp.restore_desks"));
+            if (signer)
+                noteRestore(connection, *signer, QFileInfo(path).fileName(), before, deskNow);
             exec(store, QStringLiteral("commit"));
         } catch (const StoreError&) {
             sqlite3_exec(store, "rollback", nullptr, nullptr, nullptr);

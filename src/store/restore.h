@@ -2,12 +2,14 @@
 
 #include "store/storelocation.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace store {
 
 class ReceiptConnection;
+struct DeskKey;
 
 struct RestoreOutcome {
     QString error;                // why nothing was restored; the empty text when it was
@@ -24,7 +26,12 @@ struct RestoreOutcome {
 // printed since the backup is handed out again. The cashiers' accounts stay as they are in the
 // store. Only an SQLite file store can be restored.
 // While it runs, another desk's failed save is told why (restoreInProgress).
-RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path);
+// The desks' chains are those of the backup; the keys the store knew and the backup does not
+// stay registered. With the desk's key the restore appends, in its own transaction, a
+// "restore" entry naming the backup and every chain's head before and after, so a restore is
+// seen by the verification, never a silent rewind.
+RestoreOutcome restoreStore(ReceiptConnection& connection, const QString& path,
+                            const DeskKey* signer = nullptr, const QDateTime& deskNow = {});
 
 // What a backup holds that a restore leaves out, as the confirmation names it ("表 notes",
 // "触发器 zero_totals", "表 tmz 的列 memo"); the file is only read.

@@ -57,7 +57,7 @@ QList<TableLayout> latestTables() {
         {QStringLiteral("tdesk"), {"id", "deskid", "publickey", "host", "created", "retired"}});
     tables.append({QStringLiteral("tledger"),
                    {"id", "desk", "seq", "what", "kind", "recordid", "num", "at", "content", "prev",
-                    "hash", "signature"}});
+                    "hash", "signature", "seal"}});
     return tables;
 }
 

@@ -52,12 +52,15 @@ void Transaction::commit() {
     m_open = false;
 }
 
-QString runTogether(ReceiptConnection& connection, const QStringList& statements) {
+QString runTogether(ReceiptConnection& connection, const QStringList& statements,
+                    const std::function<void()>& first) {
     if (!connection.open())
         return connection.lastError();
     try {
         Transaction transaction(connection);
         transaction.begin();
+        if (first)
+            first();
         for (const QString& statement : statements)
             exec(connection.database(), connection.sql(statement));
         transaction.commit();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -28,7 +29,9 @@ private:
 };
 
 // Runs the statements one after the other in one transaction: all of them take effect or
-// none. Returns the store's text of the first failure, or the empty text.
-QString runTogether(ReceiptConnection& connection, const QStringList& statements);
+// none. `first`, when given, runs inside the transaction before them (and may throw
+// StoreError). Returns the store's text of the first failure, or the empty text.
+QString runTogether(ReceiptConnection& connection, const QStringList& statements,
+                    const std::function<void()>& first = {});
 
 } // namespace store

@@ -6,6 +6,7 @@
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/numbering.h"
+#include "store/verification.h"
 #include "storeroutes.h"
 
 namespace {
@@ -74,6 +75,7 @@ void TestLedger::tamperingIsFound_data() {
     QTest::addColumn<int>("route");
     QTest::addColumn<QString>("tampering");
     QTest::addColumn<QStringList>("faults");
+    // The desk's start is entry 1; receipts 0000000001–0000000003 are entries 2–4.
     const struct {
         const char* name;
         const char* tampering;
@@ -82,24 +84,39 @@ void TestLedger::tamperingIsFound_data() {
         {"untouched", "", {}},
         {"an amount",
          "update tmz set hj=0.5,zyf=0.5 where num='0000000002'",
-         {"收据 0000000002：内容与签名记录不符（zyf）"}},
+         {"收据 0000000002：金额与签名记录不符"}},
         {"a name",
          "update tmz set name='李四' where num='0000000002'",
-         {"收据 0000000002：内容与签名记录不符（name）"}},
+         {"收据 0000000002：姓名与签名记录不符"}},
         {"a number",
          "update tmz set num='0000000009' where num='0000000002'",
-         {"收据 0000000002：内容与签名记录不符（num）"}},
+         {"收据 0000000002：票号与签名记录不符"}},
         {"a deleted receipt",
          "delete from tmz where num='0000000003'",
          {"收据 0000000003：已不在数据库中"}},
+        {"reordered receipts",
+         "update tmz set num='x' where num='0000000002';"
+         "update tmz set num='0000000002' where num='0000000003';"
+         "update tmz set num='0000000003' where num='x'",
+         {"收据 0000000002：票号与签名记录不符", "收据 0000000003：票号与签名记录不符"}},
+        {"a receipt without an entry",
+         "insert into tmz(num,name,hj,zyf,prtime) values('0000000009','王五',5,5,"
+         "'2026-12-13 09:00:00')",
+         {"收据 0000000009：没有签名记录"}},
         {"a deleted entry",
-         "delete from tledger where seq=2",
-         {"第 3 条：前面缺少第 2 条", "第 3 条：与前一条的链接断开"}},
+         "delete from tledger where seq=3",
+         {"第 4 条（收据 0000000003）：前面缺少第 3 条",
+          "第 4 条（收据 0000000003）：与前一条的链接断开",
+          "第 4 条（收据 0000000003）：二维码签名与签名记录不符", "收据 0000000002：没有签名记录"}},
         {"an entry's text",
-         "update tledger set content=replace(content,'hj=2.00','hj=0.20') "
-         "where seq=2",
-         // The receipt no longer matches what the altered text says either.
-         {"第 2 条：内容与哈希不符", "收据 0000000002：内容与签名记录不符（hj）"}},
+         "update tledger set content=replace(content,'hj=2.00','hj=0.20') where seq=3",
+         {"第 3 条（收据 0000000002）：内容与哈希不符",
+          "第 3 条（收据 0000000002）：二维码签名与签名记录不符",
+          "收据 0000000002：金额与签名记录不符"}},
+        {"an entry's number column",
+         "update tledger set num='0000000007' where seq=3",
+         {"第 3 条（收据 0000000007）：记录的列与签名记录不符",
+          "第 3 条（收据 0000000007）：二维码签名与签名记录不符"}},
     };
     for (const auto& c : cases)
         for (const int route :
@@ -118,14 +135,16 @@ void TestLedger::tamperingIsFound() {
     QCOMPARE(desks.one.prepareLedger(desks.keys.filePath("one.key")), QString());
     for (const char* fee : {"1.00", "2.00", "3.00"})
         QCOMPARE(print(desks.one, "张三", fee), int(store::SaveOutcome::Stored));
-    QCOMPARE(place.scalar("select count(*) from tledger").toInt(), 3);
-    QCOMPARE(place.scalar("select max(seq) from tledger").toInt(), 3);
-    if (!tampering.isEmpty())
-        QVERIFY(place.exec(tampering));
-    const QStringList found = store::chainFaults(desks.one.connection(), desks.one.deskKey()->id());
-    QCOMPARE(found.size(), faults.size());
+    QCOMPARE(place.scalar("select count(*) from tledger").toInt(), 4);
+    QCOMPARE(place.scalar("select max(seq) from tledger").toInt(), 4);
+    for (const QString& statement : tampering.split(';', Qt::SkipEmptyParts))
+        QVERIFY(place.exec(statement));
+    const store::Verification found = store::verifyStore(desks.one.connection());
+    QCOMPARE(found.byWhat.value("receipt"), tampering.contains("delete from tledger") ? 2 : 3);
+    QCOMPARE(found.clean(), faults.isEmpty());
+    QVERIFY2(found.faults.size() == faults.size(), qPrintable(found.faults.join(" | ")));
     for (qsizetype i = 0; i < faults.size(); ++i)
-        QVERIFY2(found[i].endsWith(faults[i]), qPrintable(found.join(" | ")));
+        QVERIFY2(found.faults[i].endsWith(faults[i]), qPrintable(found.faults.join(" | ")));
 }
 
 // Interleaved, each desk's entries follow each other without gaps and verify; an entry
@@ -144,25 +163,33 @@ void TestLedger::twoDesksKeepAChainEach() {
     QCOMPARE(place.scalar("select count(*) from tdesk").toInt(), 2);
     for (receipts::Desk* desk : {&desks.one, &desks.other}) {
         const QString id = desk->deskKey()->id();
-        QCOMPARE(place.scalar("select count(*) from tledger where desk='" + id + "'").toInt(), 3);
-        QCOMPARE(store::chainFaults(desk->connection(), id), QStringList());
+        QCOMPARE(place.scalar("select count(*) from tledger where desk='" + id + "'").toInt(), 4);
     }
+    const store::Verification clean = store::verifyStore(desks.one.connection());
+    QVERIFY2(clean.clean(), qPrintable(clean.faults.join(" | ")));
+    QCOMPARE(clean.desks, 2);
+    QCOMPARE(clean.receiptsChecked, 6);
     // The other desk's key signs a changed entry of the first desk's chain.
     const QString id = desks.one.deskKey()->id();
     const QString content =
-        place.scalar("select content from tledger where desk='" + id + "' and seq=1").toString();
+        place.scalar("select content from tledger where desk='" + id + "' and seq=2").toString();
     const QString forged = QString(content).replace("hj=1.00", "hj=9.00");
     const QByteArray hash = store::sha256(forged.toUtf8());
     QVERIFY(place.exec(
         QStringLiteral("update tledger set content='%1',hash='%2',signature='%3' "
-                       "where desk='%4' and seq=1")
+                       "where desk='%4' and seq=2")
             .arg(forged, QString::fromLatin1(hash.toHex()),
                  QString::fromLatin1(store::sign(*desks.other.deskKey(), hash).toBase64()), id)));
-    const QStringList faults = store::chainFaults(desks.one.connection(), id);
-    QVERIFY2(faults.size() == 3 && faults[0].endsWith("第 1 条：签名无效") &&
-                 faults[1].endsWith("第 2 条：与前一条的链接断开") &&
-                 faults[2].startsWith("收据 0000000001：内容与签名记录不符"),
-             qPrintable(faults.join(" | ")));
+    const QStringList faults = store::verifyStore(desks.one.connection()).faults;
+    // The next entry's link and its QR code's chain value both point at the true entry.
+    const QStringList expected{"第 2 条（收据 0000000001）：签名无效",
+                               "第 2 条（收据 0000000001）：二维码签名与签名记录不符",
+                               "第 3 条（收据 0000000003）：与前一条的链接断开",
+                               "第 3 条（收据 0000000003）：二维码签名与签名记录不符",
+                               "收据 0000000001：金额与签名记录不符"};
+    QCOMPARE(faults.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(faults[i].endsWith(expected[i]), qPrintable(faults.join(" | ")));
 }
 
 // The entry goes in with its receipt or neither does.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/chaincheck.h"
+
+#include <QHash>
+#include <QString>
+
+namespace store {
+
+class ReceiptConnection;
+
+// Verifies the store's record against its desks' signed chains (docs/ledger.md): every chain
+// entry by entry (ChainCheck); every receipt, refund, void and settlement an entry names still
+// holding what was signed (a receipt its fields, a void its reason, moment and cashiers, a
+// settlement its figures, and its figures per kind still those of the receipts it stamped);
+// and every receipt, void and settlement of the store having its entry (those from before the
+// ledger are counted apart). Receipts a later "clear" entry cleared are not missed.
+//
+// `since` (desk id → the last sequence already checked) makes the check incremental, as each
+// start runs it: only later entries and the records they name are checked, each chain linking
+// to its last checked entry; the store's records without an entry are then not looked for.
+// `heads` receives each chain's last sequence. Throws StoreError when the store fails.
+Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qint64>& since = {},
+                         QHash<QString, qint64>* heads = nullptr);
+
+} // namespace store
