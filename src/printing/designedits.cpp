@@ -54,6 +54,14 @@ int addText(ReportPage& page, const Report& report, double left, double top) {
     return int(page.objects.size()) - 1;
 }
 
+int addQrCode(ReportPage& page, const Report& report, double left, double top) {
+    const int index = addText(page, report, left, top);
+    TextObject& object = page.objects[std::size_t(index)];
+    object.kind = ObjectKind::QrCode;
+    object.width = object.height = 94.48819; // 25 mm
+    return index;
+}
+
 void remove(ReportPage& page, const Selection& objects) {
     const Selection doomed = sortedUnique(objects, page);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)

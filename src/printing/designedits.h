@@ -24,6 +24,8 @@ void setGeometry(ReportPage& page, int object, double left, double top, double w
 
 // Adds a text object with a new name (Memo1, Memo2, …) at the given place; returns its index.
 int addText(ReportPage& page, const Report& report, double left, double top);
+// Adds a QR code object (25 mm square, level M) the same way; returns its index.
+int addQrCode(ReportPage& page, const Report& report, double left, double top);
 
 // Removes the objects.
 void remove(ReportPage& page, const Selection& objects);

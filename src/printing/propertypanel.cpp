@@ -91,6 +91,11 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     m_vAlign = new QComboBox(this);
     m_vAlign->setObjectName(QStringLiteral("propVAlign"));
     m_vAlign->addItems({QStringLiteral("上"), QStringLiteral("居中"), QStringLiteral("下")});
+    m_qrLevel = new QComboBox(this);
+    m_qrLevel->setObjectName(QStringLiteral("propQrLevel"));
+    m_qrLevel->addItems({QStringLiteral("L（可恢复 7%）"), QStringLiteral("M（可恢复 15%）"),
+                         QStringLiteral("Q（可恢复 25%）"), QStringLiteral("H（可恢复 30%）")});
+    m_qrLevel->setToolTip(QStringLiteral("二维码的纠错级别：级别越高，污损后越能识读，图案越密"));
     m_wrap = new QCheckBox(QStringLiteral("自动换行"), this);
     m_shrink = new QCheckBox(QStringLiteral("缩小适应"), this);
     m_shrink->setObjectName(QStringLiteral("propShrink"));
@@ -119,6 +124,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     form->addRow(QStringLiteral("水平对齐"), m_hAlign);
     form->addRow(QStringLiteral("垂直对齐"), m_vAlign);
     form->addRow(QStringLiteral("边框"), frames);
+    form->addRow(QStringLiteral("二维码纠错"), m_qrLevel);
     layout->addWidget(m_objectBox);
 
     auto* pageBox = new QGroupBox(QStringLiteral("页面"), this);
@@ -139,7 +145,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
     for (QCheckBox* box :
          {m_bold, m_italic, m_wrap, m_shrink, m_frameLeft, m_frameTop, m_frameRight, m_frameBottom})
         connect(box, &QCheckBox::toggled, this, widgets::guard([this] { applyStyle(); }));
-    for (QComboBox* box : {m_hAlign, m_vAlign})
+    for (QComboBox* box : {m_hAlign, m_vAlign, m_qrLevel})
         connect(box, &QComboBox::currentIndexChanged, this,
                 widgets::guard([this] { applyStyle(); }));
     connect(m_pageSettings, &PageSettingsForm::edited, this,
@@ -174,6 +180,8 @@ void PropertyPanel::refresh() {
         m_frameTop->setChecked(o->frame.top);
         m_frameRight->setChecked(o->frame.right);
         m_frameBottom->setChecked(o->frame.bottom);
+        m_qrLevel->setCurrentIndex(int(o->qrLevel));
+        m_qrLevel->setEnabled(o->kind == ObjectKind::QrCode);
     } else {
         // Nothing selected: every field of the object shows empty (its lowest value reads as
         // blank) and the box is disabled.
@@ -240,6 +248,7 @@ void PropertyPanel::applyStyle() {
             o.fontFamily = m_family->currentText().trimmed();
         o.fontPixelSize = m_pixels->value();
         o.bold = m_bold->isChecked();
+        o.qrLevel = QrLevel(m_qrLevel->currentIndex());
         o.italic = m_italic->isChecked();
         o.hAlign = HAlign(m_hAlign->currentIndex());
         o.vAlign = VAlign(m_vAlign->currentIndex());

@@ -50,6 +50,7 @@ private:
     QCheckBox* m_italic;
     QComboBox* m_hAlign;
     QComboBox* m_vAlign;
+    QComboBox* m_qrLevel;
     QCheckBox* m_wrap;
     QCheckBox* m_shrink;
     QCheckBox* m_frameLeft;

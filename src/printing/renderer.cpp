@@ -1,6 +1,7 @@
 #include "printing/renderer.h"
 
 #include "printing/pdftextmap.h"
+#include "printing/qrcode.h"
 #include "printing/templatefile.h"
 #include "widgets/wholefile.h"
 
@@ -116,7 +117,9 @@ bool fitsAsPlaced(const TextObject& o, const PlacedText& placed) {
 }
 
 void drawObject(QPainter& painter, const TextObject& o) {
-    if (!o.text.isEmpty()) {
+    if (o.kind == ObjectKind::QrCode) {
+        drawQr(painter, encodeQr(o.text, o.qrLevel), QRectF(o.left, o.top, o.width, o.height));
+    } else if (!o.text.isEmpty()) {
         const PlacedText placed = placeText(o);
         painter.save();
         // A text that lies inside its box needs no clip; one that does not is cut at the box.

@@ -25,10 +25,17 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
+// What an object prints its text as: the text itself, or a QR code holding it (drawn square,
+// as large as the box allows, centred in it, with its error-correction level).
+enum class ObjectKind { Text, QrCode };
+enum class QrLevel { Low, Medium, Quartile, High }; // 7, 15, 25 and 30 % of the code restorable
+
 // A text object: a named box whose text (several lines allowed) prints as it stands. Text in
 // square brackets is printed literally; nothing is evaluated.
 struct TextObject {
     QString name;
+    ObjectKind kind = ObjectKind::Text;
+    QrLevel qrLevel = QrLevel::Medium;
     double left = 0;
     double top = 0;
     double width = 0;

@@ -25,6 +25,7 @@ namespace {
 
 enum EditKind {
     AddText,
+    AddQrCode,
     Delete,
     Duplicate,
     AlignLeft,
@@ -92,6 +93,7 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     });
     toolbar->addSeparator();
     add("actAddText", "添加文本", {}, [this] { editSelection("添加文本", AddText); });
+    add("actAddQr", "二维码", {}, [this] { editSelection("添加二维码", AddQrCode); });
     add("actDuplicate", "复制", QKeySequence(Qt::CTRL | Qt::Key_D),
         [this] { editSelection("复制", Duplicate); });
     add("actDelete", "删除", {}, [this] { editSelection("删除", Delete); });
@@ -171,6 +173,9 @@ void TemplateDesigner::editSelection(const QString& what, int kind) {
         switch (kind) {
         case AddText:
             selection = {edits::addText(page, m_document->report(), 8, 8)};
+            break;
+        case AddQrCode:
+            selection = {edits::addQrCode(page, m_document->report(), 8, 8)};
             break;
         case Delete:
             edits::remove(page, selection);

@@ -171,6 +171,14 @@ private:
 TextObject readText(QXmlStreamReader& reader, const QString& source) {
     const Attributes a(reader, source);
     TextObject object;
+    if (reader.name() == QLatin1String("qrcode")) {
+        object.kind = ObjectKind::QrCode;
+        object.qrLevel = a.choice<QrLevel>(QStringLiteral("level"), QrLevel::Medium,
+                                           {{"L", QrLevel::Low},
+                                            {"M", QrLevel::Medium},
+                                            {"Q", QrLevel::Quartile},
+                                            {"H", QrLevel::High}});
+    }
     object.name = a.required(QStringLiteral("name"));
     if (object.name.isEmpty())
         a.fail(QStringLiteral("名称为空"));
@@ -228,7 +236,7 @@ ReportPage readPage(QXmlStreamReader& reader, const QString& source, int* object
     page.marginBottomMm = a.number(QStringLiteral("margin-bottom"), 0.0, true, maximumMm);
 
     while (reader.readNextStartElement()) {
-        if (reader.name() != QLatin1String("text"))
+        if (reader.name() != QLatin1String("text") && reader.name() != QLatin1String("qrcode"))
             Attributes(reader, source).fail(QStringLiteral("不是可用的对象种类"));
         if (++*objects > maximumTemplateObjects)
             throw TemplateError(QStringLiteral("%1 含有超过 %2 个对象，不是收据模板")
@@ -359,8 +367,12 @@ QByteArray serializeTemplate(const Report& report) {
         writer.writeAttribute(QStringLiteral("margin-right"), number(page.marginRightMm));
         writer.writeAttribute(QStringLiteral("margin-bottom"), number(page.marginBottomMm));
         for (const TextObject& o : page.objects) {
-            writer.writeStartElement(QStringLiteral("text"));
+            const bool qr = o.kind == ObjectKind::QrCode;
+            writer.writeStartElement(qr ? QStringLiteral("qrcode") : QStringLiteral("text"));
             writer.writeAttribute(QStringLiteral("name"), xmlSafe(o.name));
+            if (qr)
+                writer.writeAttribute(QStringLiteral("level"), QString(QLatin1Char(
+                                                                   "LMQH"[int(o.qrLevel)])));
             writer.writeAttribute(QStringLiteral("left"), number(o.left));
             writer.writeAttribute(QStringLiteral("top"), number(o.top));
             writer.writeAttribute(QStringLiteral("width"), number(o.width));

@@ -39,6 +39,7 @@ store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
                                       const store::SaveCheck& check) {
     row.cashier = cashierCode();
     row.deskNow = m_clock.now();
+    m_lastSeal = {};
     store::SaveRecorded recorded;
     if (m_key)
         recorded = [this](store::ReceiptConnection& connection, const store::ReceiptRow& stored,
@@ -104,7 +105,8 @@ void Desk::signReceipt(store::ReceiptConnection& connection, const store::Receip
         if (const store::ReceiptField* field = kind->byRole(store::FieldRole::Total))
             if (const qsizetype at = row.columns.indexOf(QLatin1String(field->column)); at >= 0)
                 total = row.values[at].toString();
-    store::appendEntry(connection, *m_key, entry, total);
+    const store::StoredEntry stored = store::appendEntry(connection, *m_key, entry, total);
+    m_lastSeal = {stored.code ? stored.code->text() : QString(), store::checkCode(stored.hash)};
 }
 
 } // namespace receipts

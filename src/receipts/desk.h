@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/reportcomponent.h"
+#include "receipts/receiptprint.h"
 #include "store/accounts.h"
 #include "store/deskkey.h"
 #include "store/numbering.h"
@@ -70,6 +71,9 @@ public:
     const std::optional<store::DeskKey>& deskKey() const { return m_key; }
     // The key the desk's records are signed with; null on a desk without a ledger.
     const store::DeskKey* signer() const { return m_key ? &*m_key : nullptr; }
+    // The seal of the receipt this desk stored last (its QR code and check code); empty when
+    // it was stored unsigned.
+    const ReceiptSeal& lastSeal() const { return m_lastSeal; }
 
     // The log-in's failures in a row, and the moment before which no try is taken.
     struct LoginGate {
@@ -90,6 +94,7 @@ private:
     std::optional<store::Account> m_onDuty;
     std::optional<store::DeskKey> m_key;
     LoginGate m_loginGate;
+    ReceiptSeal m_lastSeal;
 };
 
 } // namespace receipts

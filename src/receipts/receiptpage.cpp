@@ -230,7 +230,7 @@ void ReceiptPage::saveAndPrint() {
     }
     proposeNumber(m_desk.nextNumber(m_kind.itype));
 
-    showReceipt(report, m_kind, receipt, false, m_desk.cashierName());
+    showReceipt(report, m_kind, receipt, false, m_desk.cashierName(), m_desk.lastSeal());
 }
 
 void ReceiptPage::resizeEvent(QResizeEvent* event) {

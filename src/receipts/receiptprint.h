@@ -5,6 +5,9 @@
 namespace printing {
 class ReportComponent;
 }
+namespace store {
+class ReceiptConnection;
+}
 
 namespace receipts {
 
@@ -18,6 +21,20 @@ inline const QString reprintMark = QStringLiteral("补打");
 inline const QString cashierObject = QStringLiteral("edtsky");
 QString cashierLine(const QString& cashierName);
 
+// The objects of a signed receipt: its QR code (edtqr, the text the desk sealed) and its check
+// code (edtjym, "校验码：K7QW-3MZA"); both empty for a receipt without a ledger entry. A
+// template without them still prints.
+inline const QString qrObject = QStringLiteral("edtqr");
+inline const QString checkCodeObject = QStringLiteral("edtjym");
+struct ReceiptSeal {
+    QString code;      // the QR code's text
+    QString checkCode; // "K7QW-3MZA"
+};
+QString checkCodeLine(const QString& checkCode);
+// The seal of a stored receipt, as its ledger entry keeps it (a reprint prints the same code);
+// empty when it has none or the store cannot say.
+ReceiptSeal storedSeal(store::ReceiptConnection& connection, int kind, qint64 id);
+
 // Loads the kind's template into the report component and checks that it holds every object
 // the print fills; shows the message and returns false when it does not.
 bool loadReceiptTemplate(printing::ReportComponent& report, const ReceiptKind& kind);
@@ -30,10 +47,11 @@ QString receiptDocumentName(const ReceiptKind& kind, const ReceiptValues& values
 // Fills the loaded template with the receipt (the reprint mark on a reprint, the cashier who
 // stored it) and shows the preview; returns when it is closed.
 void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
-                 const ReceiptValues& values, bool reprint, const QString& cashierName = {});
+                 const ReceiptValues& values, bool reprint, const QString& cashierName = {},
+                 const ReceiptSeal& seal = {});
 // The same with any mark in the reprint object ("退费" on a refund).
 void showMarkedReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
                        const ReceiptValues& values, const QString& mark,
-                       const QString& cashierName);
+                       const QString& cashierName, const ReceiptSeal& seal = {});
 
 } // namespace receipts

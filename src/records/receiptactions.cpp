@@ -99,7 +99,8 @@ void reprintReceipt(const receipts::ReceiptKind& kind, receipts::Desk& desk,
     // The reprint names the cashier who took the money, as its first print did.
     const QString cashier = storedCashier(kind, connection, id);
     const std::optional<store::Account> account = store::accountOfCode(connection, cashier);
-    receipts::showReceipt(report, kind, values, true, account ? account->name : cashier);
+    receipts::showReceipt(report, kind, values, true, account ? account->name : cashier,
+                          receipts::storedSeal(connection, kind.itype, id));
 }
 
 QString voidReasonRefusal(const QString& reason) {
@@ -209,7 +210,7 @@ bool refundReceiptWithDialog(const receipts::ReceiptKind& kind, receipts::Desk& 
         return false;
     }
     receipts::showMarkedReceipt(report, kind, refund.values, receipts::refundMark,
-                                desk.cashierName());
+                                desk.cashierName(), desk.lastSeal());
     return true;
 }
 

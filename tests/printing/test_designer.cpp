@@ -294,8 +294,8 @@ void TestDesigner::settingsButtonsOpenTheRightFile() {
         const char* button;
         const char* title;
         int objects;
-    } cases[] = {{"btnReport", "报表设计 - mz.fr3", 35},
-                 {"btnReportZY", "报表设计 - zy.fr3", 72},
+    } cases[] = {{"btnReport", "报表设计 - mz.fr3", 37},
+                 {"btnReportZY", "报表设计 - zy.fr3", 74},
                  {"btnReportRJ", "报表设计 - rj.fr3", 6}};
     for (const auto& c : cases) {
         QString title;

@@ -93,11 +93,15 @@ const Expected inpatientLayout[] = {
     {"Memo63", "应交款", false, 109.60637, 265.12616, 68.03154, 26.45671, C, M, true},
     {"Memo65", "应退款", false, 177.63791, 265.12616, 68.03154, 26.45671, C, M, true},
     {"Memo67", "支付方式", false, 245.66945, 265.12616, 86.92919, 26.45671, C, M, true},
-    {"Memo21", "收讫印", false, 332.59864, 265.12616, 283.46475, 52.91342, L, M, true},
+    // Narrowed beside the QR code.
+    {"Memo21", "收讫印", false, 332.59864, 265.12616, 207.87, 52.91342, L, M, true},
     {"ysk", "", true, 41.57483, 291.58287, 68.03154, 26.45671, R, M, true},
     {"yjk", "", true, 109.60637, 291.58287, 68.03154, 26.45671, R, M, true},
     {"ytk", "", true, 177.63791, 291.58287, 68.03154, 26.45671, R, M, true},
     {"zffs", "", true, 245.66945, 291.58287, 86.92919, 26.45671, C, M, true},
+    // The QR code and the check code of a signed receipt.
+    {"edtqr", "", true, 548, 268, 68, 68, L, T, false},
+    {"edtjym", "", true, 408.2, 351.5, 207.9, 18.9, R, T, false},
     {"Memo10", "结算日期：", false, 15.11812, 329.37817, 71.81107, 18.89765, L, T, false},
     {"dtpjsrq", "", true, 95.26778, 329.37817, 181.41744, 18.89765, L, T, false},
     {"Memo69", "结算员：", false, 340.1577, 329.37817, 60.47248, 18.89765, L, T, false},
@@ -114,7 +118,8 @@ const QStringList inpatientFilled{"edtzyno", "edtzyh", "edtzyname", "edtzydw", "
                                   "edtzyts", "cwf",    "xyf",       "zcy",     "zcaoy",   "jcf",
                                   "zlf",     "fsf",    "ssf",       "hyf",     "sxf",     "syf",
                                   "zhenlf",  "hlf",    "qtzl",      "edthjdx", "edthj",   "ysk",
-                                  "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy",     "edtbd"};
+                                  "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy",     "edtbd",
+                                  "edtqr",   "edtjym"};
 
 QString shippedFile(const QString& name) {
     return QStringLiteral(CASHIER_SOURCE_DIR "/templates/") + name;
@@ -169,6 +174,9 @@ void TestReceiptTemplates::inpatientMatchesLayout() {
                                          : HAlign::Right),
                  where);
         QVERIFY2(o.vAlign == (e.v == T ? VAlign::Top : VAlign::Centre), where);
+        QVERIFY2((o.kind == ObjectKind::QrCode) == (o.name == QLatin1String("edtqr")), where);
+        if (o.kind == ObjectKind::QrCode)
+            continue;
         QVERIFY2(o.frame == (e.framed ? Frame::all() : Frame{}), where);
         QVERIFY2(o.fontFamily == "Arial" && o.fontPixelSize == 13 && !o.bold && !o.italic, where);
         QVERIFY2(o.color == QColor(Qt::black) && o.wordWrap, where);
