@@ -9,6 +9,7 @@
 #include "records/receiptactions.h"
 #include "records/searchstatement.h"
 #include "store/clock.h"
+#include "store/ticketcheck.h"
 #include "store/literals.h"
 #include "store/receiptconnection.h"
 #include "store/receiptlog.h"
@@ -38,6 +39,7 @@ constexpr int designedWidth = 837;
 constexpr int rangeTop = 58; // the second row: the date range and the actions
 constexpr int gridTop = 92;  // the grid, docked to the bottom above the totals line
 constexpr int totalsHeight = 26;
+constexpr int verifyHeight = 32; // the 验票 line between the grid and the totals
 
 } // namespace
 
@@ -137,6 +139,16 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
 
     m_totals = widgets::placeLabel(this, QString(), 4, 0, 600, totalsHeight - 2, 16,
                                    QStringLiteral("lbl%1total").arg(p));
+    // 验票: a hand scanner types the QR code's text and Enter, or the cashier types the number
+    // and the check code.
+    m_verifyLabel = widgets::placeLabel(this, QStringLiteral("验票"), 4, 0, 40, 26, 16,
+                                        QStringLiteral("lbl%1verifycaption").arg(p));
+    m_verify = widgets::placeEdit(this, QStringLiteral("edtverify"), 48, 0, 300, 26);
+    m_verify->setPlaceholderText(QStringLiteral("扫描二维码，或输入票号和校验码"));
+    m_verify->setToolTip(QStringLiteral("扫描收据上的二维码后回车；或输入票号和校验码，"
+                                        "如 42 K7QW-3MZA，再回车"));
+    m_verifyAnswer = widgets::placeLabel(this, QString(), 356, 0, 460, 26, 16,
+                                         QStringLiteral("lblverify"));
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
@@ -152,6 +164,7 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
             order << m_dateRange << m_from << m_to;
             for (QPushButton* action : m_actions)
                 order << action;
+            order << m_verify;
         }
     }
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -163,6 +176,7 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     connect(m_actions[1], &QPushButton::clicked, this, widgets::guard([this] { voidCurrent(); }));
     connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { refundCurrent(); }));
     connect(m_actions[3], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
+    connect(m_verify, &QLineEdit::returnPressed, this, widgets::guard([this] { verifyTicket(); }));
 
     // The companion's rows add up the totals as they arrive.
     connect(m_keys, &store::StoreQuery::rowsFetched, this, [this](qint64 first, qint64 last) {
@@ -355,6 +369,31 @@ void SearchPage::exportResult() {
 // While the page is on screen its rows arrive in steps of 12 ms; while the cashier is on
 // another page (printing a receipt, say) the fetch goes on in steps of 2 ms, so that no
 // question, save or preview waits for a step.
+void SearchPage::verifyTicket() {
+    const QString typed = m_verify->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    const store::TicketCheck check =
+        store::checkTicket(m_desk.connection(), typed, m_kind.itype);
+    QString answer = check.text();
+    const bool good = check.verdict == store::TicketCheck::Valid;
+    if (check.id >= 0 && check.kind == m_kind.itype) {
+        int found = -1;
+        for (int row = 0; row < m_model->rowCount() && found < 0; ++row)
+            if (m_model->idAt(row) == check.id)
+                found = row;
+        if (found >= 0)
+            m_grid->setCurrentIndex(m_model->index(found, 0));
+        else
+            answer += QStringLiteral("（不在当前查询结果中）");
+    }
+    m_verifyAnswer->setText(answer);
+    m_verifyAnswer->setStyleSheet(good ? QStringLiteral("color: #1b5e20;")
+                                       : QStringLiteral("color: #b00020;"));
+    // The next scan replaces the text.
+    m_verify->selectAll();
+}
+
 void SearchPage::showEvent(QShowEvent* event) {
     widgets::Page::showEvent(event);
     setFetchSteps(12);
@@ -382,9 +421,13 @@ void SearchPage::resizeEvent(QResizeEvent* event) {
         (*it)->move(right, rangeTop);
         right -= 6;
     }
-    const int gridBottom = height() - totalsHeight;
+    const int gridBottom = height() - totalsHeight - verifyHeight;
     m_grid->setGeometry(0, gridTop, width(), std::max(0, gridBottom - gridTop));
-    m_totals->setGeometry(4, gridBottom + 1, width() - 8, totalsHeight - 2);
+    m_verifyLabel->move(4, gridBottom + 4);
+    m_verify->move(48, gridBottom + 3);
+    m_verifyAnswer->setGeometry(356, gridBottom + 3, std::max(0, width() - 360), 26);
+    m_totals->setGeometry(4, gridBottom + verifyHeight + 1, width() - 8, totalsHeight - 2);
+
 }
 
 } // namespace records

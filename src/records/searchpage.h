@@ -64,6 +64,9 @@ public:
     // "导出": the whole result of the last search, every row also those the grid has not
     // fetched yet, with the grid's titles and the status.
     void exportResult();
+    // 验票 (Enter in edtverify): checks the scanned code or the typed number and check code,
+    // shows the answer beside it (lblverify) and selects the receipt in the grid.
+    void verifyTicket();
 
     ResultModel* model() const { return m_model; }
     // The totals line, "共 N 张，合计 X 元".
@@ -108,6 +111,9 @@ private:
     QTableView* m_grid;
     ResultModel* m_model;
     QLabel* m_totals;
+    QLabel* m_verifyLabel;
+    QLineEdit* m_verify;
+    QLabel* m_verifyAnswer;
     Tally m_tally;
 };
 

@@ -121,14 +121,7 @@ void checkReceipts(ReceiptConnection& connection, const ReceiptKind& kind, const
             parseCanonicalText(rows.value(QStringLiteral("lcontent")).toString().toUtf8());
         if (!entry)
             continue; // the chain check names it
-        QStringList differing;
-        for (const auto& [column, value] : entry->fields) {
-            const int at = record.indexOf(column);
-            const ReceiptField* field = kind.byColumn(column);
-            if (at < 0 || !sameValue(value, rows.value(at), field && field->isAmount()))
-                if (const QString name = fieldName(field, column); !differing.contains(name))
-                    differing << name;
-        }
+        const QStringList differing = receiptDifferences(kind, *entry, rows.record());
         if (!differing.isEmpty())
             out.faults << QStringLiteral("收据 %1：%2与签名记录不符")
                               .arg(number, differing.join(QStringLiteral("、")));
@@ -317,6 +310,19 @@ void findUnsignedRecords(ReceiptConnection& connection, const StoreFacts& facts,
 }
 
 } // namespace
+
+QStringList receiptDifferences(const ReceiptKind& kind, const LedgerEntry& entry,
+                               const QSqlRecord& row) {
+    QStringList differing;
+    for (const auto& [column, value] : entry.fields) {
+        const int at = row.indexOf(column);
+        const ReceiptField* field = kind.byColumn(column);
+        if (at < 0 || !sameValue(value, row.value(at), field && field->isAmount()))
+            if (const QString name = fieldName(field, column); !differing.contains(name))
+                differing << name;
+    }
+    return differing;
+}
 
 Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qint64>& since,
                          QHash<QString, qint64>* heads) {

@@ -3,11 +3,13 @@
 #include "store/chaincheck.h"
 
 #include <QHash>
+#include <QSqlRecord>
 #include <QString>
 
 namespace store {
 
 class ReceiptConnection;
+struct ReceiptKind;
 
 // Verifies the store's record against its desks' signed chains (docs/ledger.md): every chain
 // entry by entry (ChainCheck); every receipt, refund, void and settlement an entry names still
@@ -20,6 +22,11 @@ class ReceiptConnection;
 // start runs it: only later entries and the records they name are checked, each chain linking
 // to its last checked entry; the store's records without an entry are then not looked for.
 // `heads` receives each chain's last sequence. Throws StoreError when the store fails.
+// What of a stored receipt row (the kind's table, `select *`) differs from what its entry
+// signed, as faults name them ("金额", "姓名", "票号"); empty when it holds what was signed.
+QStringList receiptDifferences(const ReceiptKind& kind, const LedgerEntry& entry,
+                               const QSqlRecord& row);
+
 Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qint64>& since = {},
                          QHash<QString, qint64>* heads = nullptr);
 
