@@ -1,8 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/auditcommands.h"
 #include "app/options.h"
-#include "store/importer.h"
-#include "store/receiptconnection.h"
 #include "widgets/appstyle.h"
 #include "widgets/translations.h"
 
@@ -11,26 +10,10 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// --import FILE --server URL: the copy into the server, told line by line; 0 when complete.
-int importStore(const app::StartOptions& options) {
-    store::ReceiptConnection server(options.store);
-    const QString error =
-        store::importIntoServer(options.importFrom, server,
-                                [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    std::printf("导入完成\n");
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
-    // Help and the import run without a window, so they need no display.
+    // Help, the import, the verification and the journal run without a window, so they need
+    // no display.
     std::unique_ptr<QCoreApplication> application =
         app::runsWithoutWindow(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
                                            : std::make_unique<QApplication>(argc, argv);
@@ -62,7 +45,11 @@ int main(int argc, char* argv[]) {
         }
     }
     if (!options->importFrom.isEmpty())
-        return importStore(*options);
+        return app::importCommand(*options, stdout, stderr);
+    if (options->verify)
+        return app::verifyCommand(*options, stdout, stderr);
+    if (!options->exportJournal.isEmpty())
+        return app::exportJournalCommand(*options, stdout, stderr);
 
     auto* gui = static_cast<QApplication*>(application.get());
     widgets::useChineseDialogs(*gui);

@@ -4,6 +4,7 @@
 #include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
+#include "receipts/ledgercheck.h"
 #include "receipts/receiptpage.h"
 #include "receipts/receiptpages.h"
 #include "receipts/receipttemplates.h"
@@ -184,6 +185,14 @@ void TfrmMain::buildStatusBar() {
     s1->addWidget(m_connectionPanel);
     m_desk->connection().setLostHandler([this](bool lost) { m_connectionPanel->setVisible(lost); });
 
+    // Shown when the start's check of the ledger found a fault.
+    m_ledgerPanel = new QLabel(s1);
+    m_ledgerPanel->setObjectName(QStringLiteral("s1Ledger"));
+    m_ledgerPanel->setPalette(alarm);
+    m_ledgerPanel->setFont(widgets::uiFont(11, true));
+    m_ledgerPanel->setVisible(false);
+    s1->addWidget(m_ledgerPanel);
+
     // The cashier on duty and the lock, shown while the desk logs cashiers in.
     m_cashierPanel = new QLabel(s1);
     m_cashierPanel->setObjectName(QStringLiteral("s1Cashier"));
@@ -280,10 +289,28 @@ void TfrmMain::openStore() {
     // The desk signs every receipt it stores with its own key, made at its first start.
     if (const QString problem = m_desk->prepareLedger(store::deskKeyPath()); !problem.isEmpty())
         widgets::showMessage(QStringLiteral("收据签名不可用，收据将不带签名保存：%1").arg(problem));
+    // The entries added since this desk last looked, by any desk of the store.
+    showLedgerFaults(receipts::checkNewLedgerEntries(*m_desk));
     // The first start of a day keeps a copy of the store of the day before.
     if (const QString error = store::dailyBackup(connection, m_desk->clock().today());
         !error.isEmpty())
         widgets::showMessage(QStringLiteral("自动备份失败：%1").arg(error));
+}
+
+void TfrmMain::showLedgerFaults(const QStringList& faults) {
+    m_ledgerPanel->setVisible(!faults.isEmpty());
+    if (faults.isEmpty())
+        return;
+    const QString first = QStringLiteral("收据记录校验失败：%1").arg(faults.first());
+    m_ledgerPanel->setText(
+        faults.size() > 1 ? first + QStringLiteral("（共 %1 处）").arg(faults.size()) : first);
+    m_ledgerPanel->setToolTip(faults.join(QLatin1Char('\n')));
+    QString listed = QStringList(faults.mid(0, 10)).join(QLatin1Char('\n'));
+    if (faults.size() > 10)
+        listed += QStringLiteral("\n……共 %1 处").arg(faults.size());
+    widgets::showMessage(QStringLiteral("收据记录校验失败，数据库中的收据与签名记录不符：\n%1\n"
+                                        "请管理员用 clinic-cashier --verify 检查整个数据库。")
+                             .arg(listed));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -70,6 +70,9 @@ private:
     QWidget* buildSettingsPage();
     void buildStatusBar();
     void openStore();
+    // The start's check of the ledger: its first fault in the status bar (s1Ledger), all of them
+    // in a message; nothing when clean.
+    void showLedgerFaults(const QStringList& faults);
     // The receipt page of each kind, built now where it was not yet.
     QList<receipts::ReceiptPage*> receiptPages();
     void receiptPageShown(receipts::ReceiptPage* page);
@@ -94,6 +97,7 @@ private:
     QLabel* m_clockPanel = nullptr;
     QLabel* m_connectionPanel = nullptr;
     QLabel* m_cashierPanel = nullptr;
+    QLabel* m_ledgerPanel = nullptr;
     QPushButton* m_btnlock = nullptr;
     QTimer* m_tmr1 = nullptr;
 

@@ -8,7 +8,9 @@ bool runsWithoutWindow(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--help" || argument == "-h" || argument == "-?" ||
-            argument == "--import" || argument.startsWith("--import="))
+            argument == "--import" || argument.startsWith("--import=") ||
+            argument == "--verify" || argument == "--export-journal" ||
+            argument.startsWith("--export-journal="))
             return true;
     }
     return false;
@@ -44,6 +46,25 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
     parser.addOption(dsn);
     parser.addOption(server);
     parser.addOption(import);
+    const QCommandLineOption verify(
+        QStringLiteral("verify"),
+        QStringLiteral("Check the signed receipt ledger of the store (--database, --dsn or "
+                       "--server; receipts.db by default), or of --journal <file>: every chain, "
+                       "and every receipt, void, refund and settlement against what was signed. "
+                       "Prints what was checked and every fault; exits 0 only when clean."));
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("With --verify: check the journal <file> written by --export-journal, "
+                       "without any store."),
+        QStringLiteral("file"));
+    const QCommandLineOption exportJournal(
+        QStringLiteral("export-journal"),
+        QStringLiteral("Write every chain of the store's ledger with the desks' public keys to "
+                       "<file> as JSON lines, for an auditor, and exit."),
+        QStringLiteral("file"));
+    parser.addOption(verify);
+    parser.addOption(journal);
+    parser.addOption(exportJournal);
     const QCommandLineOption userData(
         QStringLiteral("user-data"),
         QStringLiteral("Work in the per-user data folder ~/.local/share/clinic-cashier (created "
@@ -72,8 +93,31 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
         *error = QStringLiteral("--import needs --server: the server store to copy into");
         return std::nullopt;
     }
+    if (parser.isSet(journal) && !parser.isSet(verify)) {
+        *error = QStringLiteral("--journal needs --verify");
+        return std::nullopt;
+    }
+    if (parser.isSet(journal) &&
+        (parser.isSet(database) || parser.isSet(dsn) || parser.isSet(server))) {
+        *error = QStringLiteral("--verify --journal checks a journal without any store: no "
+                                "--database, --dsn or --server");
+        return std::nullopt;
+    }
+    if (int(parser.isSet(import)) + int(parser.isSet(verify)) + int(parser.isSet(exportJournal)) >
+        1) {
+        *error = QStringLiteral("--import, --verify and --export-journal cannot be used together");
+        return std::nullopt;
+    }
     StartOptions options;
     options.importFrom = parser.value(import);
+    options.verify = parser.isSet(verify);
+    options.journal = parser.value(journal);
+    options.exportJournal = parser.value(exportJournal);
+    if ((parser.isSet(journal) && options.journal.isEmpty()) ||
+        (parser.isSet(exportJournal) && options.exportJournal.isEmpty())) {
+        *error = QStringLiteral("--journal and --export-journal need a file name");
+        return std::nullopt;
+    }
     options.userData = parser.isSet(userData);
     if (parser.isSet(database)) {
         const QString file = parser.value(database);

@@ -11,13 +11,18 @@ struct StartOptions {
     store::StoreLocation store = store::StoreLocation::defaultStore();
     // --import FILE: copy that SQLite store into the server store, without a window.
     QString importFrom;
+    // --verify: check every chain of the store (or of --journal FILE) and exit.
+    bool verify = false;
+    QString journal;
+    // --export-journal FILE: write every chain with the public keys as JSON lines and exit.
+    QString exportJournal;
     // --user-data: work in the per-user data folder (~/.local/share/clinic-cashier), as the
     // menu entry starts the program; otherwise in the working directory.
     bool userData = false;
 };
 
-// Whether the command line asks for a run without a window (--help, --import), so that the
-// program starts without a display.
+// Whether the command line asks for a run without a window (--help, --import, --verify,
+// --export-journal), so that the program starts without a display.
 bool runsWithoutWindow(int argc, char* argv[]);
 
 // Reads the command line: --database FILE or --dsn NAME. Returns nothing and sets *error for

@@ -8,6 +8,7 @@
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -72,6 +73,8 @@ QString deskHost() {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("LOGNAME");
+    if (user.isEmpty())
+        user = QDir::home().dirName();
     return user + QLatin1Char('@') + QSysInfo::machineHostName();
 }
 

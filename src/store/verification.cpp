@@ -325,7 +325,7 @@ QStringList receiptDifferences(const ReceiptKind& kind, const LedgerEntry& entry
 }
 
 Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qint64>& since,
-                         QHash<QString, qint64>* heads) {
+                         QHash<QString, qint64>* heads, bool wholeStore) {
     Verification out;
     ChainCheck check(out);
     QSqlQuery desks = runBound(
@@ -380,7 +380,7 @@ Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qin
         checkReceipts(connection, *kind, named, facts, out);
     checkVoids(connection, named, out);
     checkSettlements(connection, named, facts, out);
-    if (since.isEmpty())
+    if (wholeStore)
         findUnsignedRecords(connection, facts, out);
     return out;
 }

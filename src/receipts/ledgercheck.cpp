@@ -1,0 +1,54 @@
+#include "receipts/ledgercheck.h"
+
+#include "receipts/desk.h"
+#include "store/deskkey.h"
+#include "store/receiptconnection.h"
+#include "store/storeerror.h"
+#include "store/verification.h"
+
+#include <QSettings>
+
+namespace receipts {
+
+namespace {
+
+// The settings group of one store: the hash of where it is, so that two stores of one desk
+// keep their own marks.
+QString groupOf(const store::StoreLocation& location) {
+    return QStringLiteral("ledgercheck-") +
+           QString::fromLatin1(
+               store::sha256((QString::number(int(location.kind)) + location.target).toUtf8())
+                   .toHex()
+                   .left(16));
+}
+
+} // namespace
+
+QStringList checkNewLedgerEntries(Desk& desk) {
+    store::ReceiptConnection& connection = desk.connection();
+    if (!connection.open())
+        return {connection.lastError()};
+    QSettings settings;
+    settings.beginGroup(groupOf(connection.location()));
+    QHash<QString, qint64> since;
+    for (const QString& chain : settings.childKeys())
+        since.insert(chain, settings.value(chain).toLongLong());
+    try {
+        QHash<QString, qint64> heads;
+        store::Verification found = store::verifyStore(connection, since, &heads, false);
+        // A chain shorter than its mark was rewound (a restore names it, or someone deleted
+        // its end): the next start checks it whole.
+        for (auto it = since.begin(); it != since.end(); ++it)
+            if (!heads.contains(it.key()) || heads.value(it.key()) < it.value())
+                settings.remove(it.key());
+        if (!found.clean())
+            return found.faults;
+        for (auto it = heads.begin(); it != heads.end(); ++it)
+            settings.setValue(it.key(), it.value());
+        return {};
+    } catch (const store::StoreError& failure) {
+        return {QString::fromUtf8(failure.what())};
+    }
+}
+
+} // namespace receipts
