@@ -17,6 +17,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/guard.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace records {
@@ -76,6 +77,28 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     connect(m_btnrestore, &QPushButton::clicked, this,
             widgets::guard([this] { btnrestoreClick(); }));
     connect(m_btnusers, &QPushButton::clicked, this, widgets::guard([this] { btnusersClick(); }));
+
+    // This desk's key, as an auditor compares it with the journal and the receipts' codes.
+    m_deskIdentity = widgets::placeLabel(this, QString(), 410, 17, 420, 120, 14,
+                                         QStringLiteral("lbldesk"));
+    m_deskIdentity->setWordWrap(true);
+    m_deskIdentity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_deskIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showDeskIdentity();
+}
+
+void SettingsPage::showDeskIdentity() {
+    const std::optional<store::DeskKey>& key = m_desk.deskKey();
+    m_deskIdentity->setText(
+        key ? QStringLiteral("本收费台编号：%1\n密钥指纹：%2\n收据上的二维码和校验码由本收费台的"
+                             "密钥签名。")
+                  .arg(key->id(), store::keyFingerprint(key->publicKey))
+            : QStringLiteral("本收费台没有签名密钥：收据不带签名保存。"));
+}
+
+void SettingsPage::showEvent(QShowEvent* event) {
+    widgets::Page::showEvent(event);
+    showDeskIdentity();
 }
 
 void SettingsPage::btnusersClick() {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace receipts {
@@ -49,7 +50,12 @@ signals:
     // The accounts dialog was closed: accounts may have been added or changed.
     void accountsChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The desk's id and key fingerprint (lbldesk).
+    void showDeskIdentity();
     // Writes a backup of the store into backups/ under the present moment's name: its path,
     // or nothing with the reason in *error.
     std::optional<QString> backupBeside(QString* error);
@@ -59,6 +65,7 @@ private:
     QPushButton* m_btndel;
     QPushButton* m_btnbackup;
     QPushButton* m_btnrestore;
+    QLabel* m_deskIdentity = nullptr;
     QPushButton* m_btnusers;
 };
 
