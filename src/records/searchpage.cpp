@@ -9,13 +9,13 @@
 #include "records/receiptactions.h"
 #include "records/searchstatement.h"
 #include "store/clock.h"
-#include "store/ticketcheck.h"
 #include "store/literals.h"
 #include "store/receiptconnection.h"
 #include "store/receiptlog.h"
 #include "store/runsql.h"
 #include "store/storedvalues.h"
 #include "store/storequery.h"
+#include "store/ticketcheck.h"
 #include "widgets/controls.h"
 #include "widgets/datepicker.h"
 #include "widgets/dialogs.h"
@@ -144,11 +144,11 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     m_verifyLabel = widgets::placeLabel(this, QStringLiteral("验票"), 4, 0, 40, 26, 16,
                                         QStringLiteral("lbl%1verifycaption").arg(p));
     m_verify = widgets::placeEdit(this, QStringLiteral("edtverify"), 48, 0, 300, 26);
-    m_verify->setPlaceholderText(QStringLiteral("扫描二维码，或输入票号和校验码"));
+    m_verify->setPlaceholderText(QStringLiteral("扫码，或输入票号和校验码"));
     m_verify->setToolTip(QStringLiteral("扫描收据上的二维码后回车；或输入票号和校验码，"
                                         "如 42 K7QW-3MZA，再回车"));
-    m_verifyAnswer = widgets::placeLabel(this, QString(), 356, 0, 460, 26, 16,
-                                         QStringLiteral("lblverify"));
+    m_verifyAnswer =
+        widgets::placeLabel(this, QString(), 356, 0, 460, 26, 16, QStringLiteral("lblverify"));
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
@@ -373,8 +373,7 @@ void SearchPage::verifyTicket() {
     const QString typed = m_verify->text().trimmed();
     if (typed.isEmpty())
         return;
-    const store::TicketCheck check =
-        store::checkTicket(m_desk.connection(), typed, m_kind.itype);
+    const store::TicketCheck check = store::checkTicket(m_desk.connection(), typed, m_kind.itype);
     QString answer = check.text();
     const bool good = check.verdict == store::TicketCheck::Valid;
     if (check.id >= 0 && check.kind == m_kind.itype) {
@@ -427,7 +426,6 @@ void SearchPage::resizeEvent(QResizeEvent* event) {
     m_verify->move(48, gridBottom + 3);
     m_verifyAnswer->setGeometry(356, gridBottom + 3, std::max(0, width() - 360), 26);
     m_totals->setGeometry(4, gridBottom + verifyHeight + 1, width() - 8, totalsHeight - 2);
-
 }
 
 } // namespace records
