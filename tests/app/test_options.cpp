@@ -1,6 +1,32 @@
+#include "app/auditcommands.h"
 #include "app/options.h"
+#include "rawstore.h"
+#include "receipts/desk.h"
+#include "store/clock.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+
+namespace {
+
+// What a command printed to a stream.
+struct Captured {
+    Captured() : file(std::tmpfile()) {}
+    ~Captured() { std::fclose(file); }
+    QString text() const {
+        std::fflush(file);
+        std::rewind(file);
+        QByteArray bytes;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+            bytes.append(buffer, qsizetype(n));
+        return QString::fromUtf8(bytes);
+    }
+    std::FILE* file;
+};
+
+} // namespace
 
 using store::StoreLocation;
 
@@ -9,6 +35,9 @@ class TestOptions : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void auditOptions_data();
+    void auditOptions();
+    void verifyAndJournalCommands();
 };
 
 void TestOptions::parse_data() {
@@ -52,6 +81,85 @@ void TestOptions::parse() {
     }
     QCOMPARE(int(options->store.kind), kind);
     QCOMPARE(options->store.target, target);
+}
+
+void TestOptions::auditOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("verify the default store") << QStringList{"cashier", "--verify"} << true;
+    QTest::newRow("verify a server")
+        << QStringList{"cashier", "--verify", "--server", "postgresql://a@db/c"} << true;
+    QTest::newRow("verify a journal")
+        << QStringList{"cashier", "--verify", "--journal", "j.jsonl"} << true;
+    QTest::newRow("a journal without --verify")
+        << QStringList{"cashier", "--journal", "j"} << false;
+    QTest::newRow("a journal and a store")
+        << QStringList{"cashier", "--verify", "--journal", "j", "--database", "r.db"} << false;
+    QTest::newRow("export") << QStringList{"cashier", "--export-journal", "j.jsonl"} << true;
+    QTest::newRow("export without a file") << QStringList{"cashier", "--export-journal="} << false;
+    QTest::newRow("verify and export")
+        << QStringList{"cashier", "--verify", "--export-journal", "j"} << false;
+}
+
+void TestOptions::auditOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QString error;
+    const auto options = app::parseStartOptions(arguments, &error);
+    QVERIFY2(options.has_value() == valid, qPrintable(error));
+    QVERIFY(valid || !error.isEmpty());
+    // None of them needs a display.
+    std::vector<QByteArray> bytes;
+    std::vector<char*> argv;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    if (valid)
+        QVERIFY(app::runsWithoutWindow(int(argv.size()), argv.data()));
+}
+
+// The exit status says clean (0), faults (1) or not checked (2); what was found is printed.
+void TestOptions::verifyAndJournalCommands() {
+    QTemporaryDir dir;
+    app::StartOptions options;
+    options.verify = true;
+    options.store = store::StoreLocation::sqliteFile(dir.filePath("receipts.db"));
+    {
+        Captured out, err;
+        QCOMPARE(app::verifyCommand(options, out.file, err.file), 2);
+        QVERIFY(err.text().contains("不存在"));
+        QVERIFY(!QFile::exists(dir.filePath("receipts.db")));
+    }
+    store::Clock clock;
+    receipts::Desk desk(options.store, clock);
+    QCOMPARE(desk.prepareLedger(dir.filePath("desk.key")), QString());
+    {
+        Captured out, err;
+        QCOMPARE(app::verifyCommand(options, out.file, err.file), 0);
+        QVERIFY2(out.text().endsWith("校验通过：没有发现问题\n"), qPrintable(out.text()));
+    }
+    options.verify = false;
+    options.exportJournal = dir.filePath("journal.jsonl");
+    {
+        Captured out, err;
+        QCOMPARE(app::exportJournalCommand(options, out.file, err.file), 0);
+        QVERIFY(out.text().startsWith("已写出 1 条账本记录"));
+    }
+    options.verify = true;
+    options.journal = options.exportJournal;
+    {
+        Captured out, err;
+        QCOMPARE(app::verifyCommand(options, out.file, err.file), 0);
+    }
+    QVERIFY(rawExec(dir.filePath("receipts.db"), "update tledger set content=content||'x'"));
+    options.journal.clear();
+    {
+        Captured out, err;
+        QCOMPARE(app::verifyCommand(options, out.file, err.file), 1);
+        QVERIFY2(out.text().contains("内容与哈希不符"), qPrintable(out.text()));
+        QVERIFY(out.text().endsWith("校验失败：发现 2 处问题\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOptions)

@@ -2,6 +2,7 @@
 // file: the fixed format a verifier written elsewhere relies on, as tables of cases.
 #include "store/deskkey.h"
 #include "store/ledgertext.h"
+#include "store/receiptcode.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,6 +38,8 @@ private slots:
     void checkCodes();
     void signatures();
     void deskKeyFile();
+    void receiptCodes_data();
+    void receiptCodes();
 };
 
 void TestLedgerText::canonicalTexts_data() {
@@ -75,6 +78,13 @@ void TestLedgerText::canonicalTexts() {
         entry.previousHash = QByteArray(32, '\x11');
     }
     QCOMPARE(canonicalText(entry), text);
+    // Read back, the text gives the same entry; one byte off and it is no entry.
+    const std::optional<LedgerEntry> read = parseCanonicalText(text);
+    QVERIFY(read);
+    QCOMPARE(canonicalText(*read), text);
+    QCOMPARE(read->fields, entry.fields);
+    QVERIFY(!parseCanonicalText(text.left(text.size() - 1)));
+    QVERIFY(!parseCanonicalText(QByteArray(text).replace("seq=", "seq=x")));
 }
 
 // The hash is SHA-256 over the text, as any other implementation computes it; a change of any
@@ -159,6 +169,61 @@ void TestLedgerText::deskKeyFile() {
     QVERIFY2(error.contains("已损坏"), qPrintable(error));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+// The QR code's text: sealed, read back whole, its seal checked with the public key alone; a
+// text that is not one is refused, a changed field fails the seal.
+void TestLedgerText::receiptCodes_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("outcome"); // 0 valid, 1 read but the seal fails, 2 not a code
+    QTest::newRow("as sealed") << ""
+                               << "" << 0;
+    QTest::newRow("another total") << "|12.50|"
+                                   << "|112.50|" << 1;
+    QTest::newRow("another number") << "|0000000007|"
+                                    << "|0000000008|" << 1;
+    QTest::newRow("another prefix") << "CCR1|"
+                                    << "CCR2|" << 2;
+    QTest::newRow("a field missing") << "|0|"
+                                     << "|" << 2;
+    QTest::newRow("no amount") << "|12.50|"
+                               << "|12,50|" << 2;
+    QTest::newRow("a short seal") << "|"
+                                  << "|" << 3; // cut below
+    QTest::newRow("a moment that is none") << "|20261213080000|"
+                                           << "|20261313080000|" << 2;
+}
+
+void TestLedgerText::receiptCodes() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, outcome);
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<DeskKey> key = loadOrMakeDeskKey(dir.filePath("k"), &error);
+    QVERIFY(key);
+    const ReceiptCode code =
+        sealReceipt(*key, 0, "0000000007", "2026-12-13 08:00:00", "12.5", QByteArray(32, '\x11'));
+    QCOMPARE(code.total, QStringLiteral("12.50"));
+    QCOMPARE(code.chain.toHex(), QByteArray("1111111111111111"));
+    QString text = code.text();
+    QVERIFY(text.startsWith("CCR1|" + key->id() +
+                            "|0|0000000007|20261213080000|12.50|"
+                            "1111111111111111|"));
+    if (outcome == 3) {
+        text.chop(4);
+        outcome = 2;
+    } else if (!from.isEmpty()) {
+        text.replace(text.indexOf(from), from.size(), to);
+    }
+    const std::optional<ReceiptCode> read = parseReceiptCode(text);
+    QCOMPARE(read.has_value(), outcome != 2);
+    if (read) {
+        QCOMPARE(read->sealValid(key->publicKey), outcome == 0);
+        if (outcome == 0)
+            QCOMPARE(read->text(), code.text());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLedgerText)

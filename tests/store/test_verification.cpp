@@ -108,6 +108,7 @@ private slots:
     void ticket_data();
     void ticket();
     void startChecksOnlyWhatIsNew();
+    void timeNeverGoesBack();
 };
 
 // Voids, reprints and a settlement verify clean; then each kind of tampering with them is
@@ -408,6 +409,20 @@ void TestVerification::startChecksOnlyWhatIsNew() {
     found = store::verifyStore(at.desk.connection(), heads, nullptr, false);
     QVERIFY2(joined(found.faults).contains("第 3 条（收据 0000000002）：与前一条的链接断开"),
              qPrintable(joined(found.faults)));
+}
+
+// A desk whose clock was put back signs an entry earlier than the one before: it is named.
+void TestVerification::timeNeverGoesBack() {
+    StoreRoute place{StoreRoute::Sqlite};
+    SigningDesk at(place);
+    at.print("甲", "1.00");
+    at.clock.advance(-3600);
+    at.print("乙", "2.00");
+    const QStringList faults = at.verify().faults;
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().endsWith("第 3 条（收据 0000000002）：时间早于前一条（2026-12-13 "
+                                     "07:02:00 在 2026-12-13 08:01:00 之后）"),
+             qPrintable(faults.first()));
 }
 
 QTEST_GUILESS_MAIN(TestVerification)
