@@ -80,8 +80,7 @@ QString Desk::prepareLedger(const QString& keyPath, bool starting) {
     return error;
 }
 
-void Desk::signReceipt(store::ReceiptConnection& connection, const store::ReceiptRow& row,
-                       qint64 id) {
+store::LedgerEntry receiptEntry(const store::ReceiptRow& row, qint64 id, const QString& printed) {
     store::LedgerEntry entry;
     entry.kind = QString::number(row.kind);
     entry.recordId = QString::number(id);
@@ -93,19 +92,29 @@ void Desk::signReceipt(store::ReceiptConnection& connection, const store::Receip
         if (column != QLatin1String("token") && column != QLatin1String("prtime"))
             entry.fields.append({column, row.values[c].toString()});
     }
-    // The print time as stored: on a server the server's clock gave it.
-    QSqlQuery printed = store::runBound(
-        connection, QStringLiteral("select prtime from %1 where id=?").arg(row.table), {id});
-    entry.moment = printed.next() ? printed.value(0).toString() : QString();
-    printed.finish();
-    entry.fields.append({QStringLiteral("prtime"), entry.moment});
-    // The printed QR code names the receipt's total; its entry keeps the sealed code.
-    QString total = QStringLiteral("0");
+    entry.moment = printed;
+    entry.fields.append({QStringLiteral("prtime"), printed});
+    return entry;
+}
+
+QString receiptTotal(const store::ReceiptRow& row) {
     if (const store::ReceiptKind* kind = store::kindOfCounter(row.kind))
         if (const store::ReceiptField* field = kind->byRole(store::FieldRole::Total))
             if (const qsizetype at = row.columns.indexOf(QLatin1String(field->column)); at >= 0)
-                total = row.values[at].toString();
-    const store::StoredEntry stored = store::appendEntry(connection, *m_key, entry, total);
+                return row.values[at].toString();
+    return QStringLiteral("0");
+}
+
+void Desk::signReceipt(store::ReceiptConnection& connection, const store::ReceiptRow& row,
+                       qint64 id) {
+    // The print time as stored: on a server the server's clock gave it.
+    QSqlQuery printed = store::runBound(
+        connection, QStringLiteral("select prtime from %1 where id=?").arg(row.table), {id});
+    const QString moment = printed.next() ? printed.value(0).toString() : QString();
+    printed.finish();
+    // The printed QR code names the receipt's total; its entry keeps the sealed code.
+    const store::StoredEntry stored = store::appendEntry(
+        connection, *m_key, receiptEntry(row, id, moment), receiptTotal(row));
     m_lastSeal = {stored.code ? stored.code->text() : QString(), store::checkCode(stored.hash)};
 }
 

@@ -4,6 +4,7 @@
 #include "receipts/receiptprint.h"
 #include "store/accounts.h"
 #include "store/deskkey.h"
+#include "store/ledgertext.h"
 #include "store/numbering.h"
 #include "store/receiptsave.h"
 #include "store/runsql.h"
@@ -21,6 +22,11 @@ class StoreQuery;
 } // namespace store
 
 namespace receipts {
+
+// What a receipt's (or refund's) ledger entry signs: every column the row stores but its token,
+// then its print time as stored; and the total its QR code names.
+store::LedgerEntry receiptEntry(const store::ReceiptRow& row, qint64 id, const QString& printed);
+QString receiptTotal(const store::ReceiptRow& row);
 
 // One charging desk: the connection to the receipt store with its scratch query (qry_Tmp),
 // receipt numbering, the report component that prints, the clock and the cashier on duty. The

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace store {
 
@@ -54,7 +56,9 @@ struct Verification {
 // against its columns, its hash and signature with the desk's registered key (and the desk's id
 // against that key), the link to the entry before, sequences without gaps, times that never go
 // backwards, the seal of a receipt's QR code. A desk's chain may start after its first entry
-// (`startAt`): an incremental check then takes that entry as the base it links to.
+// (`startAt`): an incremental check then takes that entry as the base it links to. What each
+// entry's own bytes say is checked in batches on every core; finish() gives the faults, in the
+// order of the entries, to the Verification.
 class ChainCheck {
 public:
     explicit ChainCheck(Verification& out) : m_out(out) {}
@@ -62,11 +66,28 @@ public:
     void desk(const DeskRecord& desk);
     // Takes the next entry; `base` says it was already checked and only gives the link.
     void entry(const ChainEntry& entry, bool base = false);
+    // Checks what is pending and hands every fault found to the Verification.
+    void finish();
 
 private:
-    void fault(const ChainEntry& entry, const QString& what);
+    // What an entry's check says, in the order of the entries and, within one, of the checks.
+    enum Slot { Sequence, Text, Hash, Signature, Link, Time, Seal };
+    void fault(const ChainEntry& entry, Slot slot, const QString& what);
+    // An entry whose own bytes are checked later, on any core.
+    struct Job {
+        ChainEntry entry;
+        QByteArray publicKey;
+        QByteArray previous; // the hash it must link to
+        qint64 order;
+    };
+    static std::vector<std::pair<qint64, QString>> checkAlone(const Job& job);
+    void checkJobs();
+    void noteEvent(const ChainEntry& entry);
 
     Verification& m_out;
+    qint64 m_index = 0;
+    std::vector<std::pair<qint64, QString>> m_faults;
+    std::vector<Job> m_jobs;
     QHash<QString, QByteArray> m_keys;
     QString m_desk;
     qint64 m_expected = 1;

@@ -41,8 +41,8 @@ QString exportJournal(ReceiptConnection& connection, const QString& path, const 
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1 无法写入：%2").arg(name, file.errorString());
     qint64 written = 0;
-    bool ok = writeLine(file, {{"type", "journal"}, {"format", journalFormat},
-                               {"exported", exported}});
+    bool ok =
+        writeLine(file, {{"type", "journal"}, {"format", journalFormat}, {"exported", exported}});
     try {
         QSqlQuery desks = runBound(connection,
                                    QStringLiteral("select deskid,publickey,host,created,retired "
@@ -56,11 +56,12 @@ QString exportJournal(ReceiptConnection& connection, const QString& path, const 
                                   {"created", textOf(desks.value(3))},
                                   {"retired", textOf(desks.value(4))}});
         desks.finish();
-        QSqlQuery rows = runBound(connection,
-                                  QStringLiteral("select desk,seq,what,kind,recordid,num,at,content,"
-                                                 "prev,hash,signature,seal from tledger order by "
-                                                 "desk,seq"),
-                                  {});
+        QSqlQuery rows =
+            runBound(connection,
+                     QStringLiteral("select desk,seq,what,kind,recordid,num,at,content,"
+                                    "prev,hash,signature,seal from tledger order by "
+                                    "desk,seq"),
+                     {});
         while (ok && rows.next()) {
             ok = writeLine(file, {{"type", "entry"},
                                   {"desk", rows.value(0).toString()},
@@ -109,6 +110,7 @@ Verification verifyJournal(const QString& path) {
         ++lineNumber;
         if (line.size() > longestLine) {
             fault(QStringLiteral("行太长，不是收据日志"));
+            check.finish();
             return out;
         }
         if (line.trimmed().isEmpty())
@@ -151,14 +153,14 @@ Verification verifyJournal(const QString& path) {
             check.entry({desk, qint64(object.value("seq").toDouble()),
                          object.value("what").toString(), object.value("kind").toString(),
                          object.value("id").toString(), object.value("num").toString(),
-                         object.value("at").toString(),
-                         object.value("content").toString().toUtf8(),
+                         object.value("at").toString(), object.value("content").toString().toUtf8(),
                          object.value("prev").toString(), object.value("hash").toString(),
                          object.value("signature").toString(), object.value("seal").toString()});
         } else {
             fault(QStringLiteral("不认识的记录种类“%1”").arg(type));
         }
     }
+    check.finish();
     if (lineNumber == 0)
         out.faults << QStringLiteral("%1 是空文件，不是收据日志").arg(name);
     return out;

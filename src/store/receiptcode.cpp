@@ -4,7 +4,6 @@
 #include "store/deskkey.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace store {
@@ -63,27 +62,52 @@ ReceiptCode sealReceipt(const DeskKey& key, int kind, const QString& number, con
     return code;
 }
 
+namespace {
+
+bool allOf(const QString& text, qsizetype size, bool (*good)(QChar)) {
+    if (text.size() != size)
+        return false;
+    for (const QChar c : text)
+        if (!good(c))
+            return false;
+    return true;
+}
+
+bool isLowerHex(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+// Read by hand, not by pattern: a whole store's codes are read in a verification.
 std::optional<ReceiptCode> parseReceiptCode(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char('|'));
     if (parts.size() != 8 || parts[0] != prefix)
         return std::nullopt;
-    static const QRegularExpression hex16(QStringLiteral("^[0-9a-f]{16}$"));
-    static const QRegularExpression moment(QStringLiteral("^\\d{14}$"));
     bool kindRead = false;
     ReceiptCode code;
     code.kind = parts[2].toInt(&kindRead);
-    if (!hex16.match(parts[1]).hasMatch() || !kindRead || parts[3].isEmpty() ||
-        !moment.match(parts[4]).hasMatch() || !hex16.match(parts[6]).hasMatch())
+    const QString& moment = parts[4];
+    if (!allOf(parts[1], 16, isLowerHex) || !kindRead || parts[3].isEmpty() ||
+        !allOf(moment, 14, isDigit) || !allOf(parts[6], 16, isLowerHex))
         return std::nullopt;
-    const QDateTime printed = QDateTime::fromString(parts[4], QStringLiteral("yyyyMMddHHmmss"));
-    if (!printed.isValid() || !amounts::TryParseAmount(parts[5].toStdString()))
+    const QString printed = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                                .arg(moment.left(4), moment.mid(4, 2), moment.mid(6, 2),
+                                     moment.mid(8, 2), moment.mid(10, 2), moment.mid(12, 2));
+    if (!QDateTime::fromString(printed, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid() ||
+        !amounts::TryParseAmount(parts[5].toStdString()))
         return std::nullopt;
     const auto seal = QByteArray::fromBase64Encoding(parts[7].toLatin1(), base64url);
     if (!seal || seal.decoded.size() != 64)
         return std::nullopt;
     code.desk = parts[1];
     code.number = parts[3];
-    code.printed = printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    code.printed = printed;
     code.total = parts[5];
     code.chain = QByteArray::fromHex(parts[6].toLatin1());
     code.seal = seal.decoded;

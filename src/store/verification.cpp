@@ -370,6 +370,7 @@ Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qin
         check.entry(entry, base);
     }
     entries.finish();
+    check.finish();
 
     // The records the new entries name (a base entry was checked before).
     QHash<QString, qint64> after;
