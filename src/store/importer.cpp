@@ -424,8 +424,9 @@ QString importIntoServer(const QString& sqlitePath, ReceiptConnection& server,
         server.setStoreCreatedHandler({});
         if (!opened)
             return server.lastError();
-        const QString error = copyIntoServer(source, server, report, signer,
-                                             QFileInfo(sqlitePath).fileName(), deskNow);
+        const std::function<void(const QString&)> told = report ? report : [](const QString&) {};
+        const QString error =
+            copyIntoServer(source, server, told, signer, QFileInfo(sqlitePath).fileName(), deskNow);
         if (!error.isEmpty() && laidOut)
             dropLaidOutStore(server);
         return error;

@@ -9,6 +9,7 @@
 #include "receipts/shift.h"
 #include "store/backup.h"
 #include "store/clock.h"
+#include "store/importer.h"
 #include "store/journal.h"
 #include "store/ledger.h"
 #include "store/numbering.h"
@@ -109,6 +110,7 @@ private slots:
     void ticket();
     void startChecksOnlyWhatIsNew();
     void timeNeverGoesBack();
+    void importKeepsTheChainsAndSaysSo();
 };
 
 // Voids, reprints and a settlement verify clean; then each kind of tampering with them is
@@ -423,6 +425,37 @@ void TestVerification::timeNeverGoesBack() {
     QVERIFY2(faults.first().endsWith("第 3 条（收据 0000000002）：时间早于前一条（2026-12-13 "
                                      "07:02:00 在 2026-12-13 08:01:00 之后）"),
              qPrintable(faults.first()));
+}
+
+// An SQLite store imported into a server keeps its chains; the importing desk's entry names
+// the file, the rows and every chain's head, and the server's store verifies.
+void TestVerification::importKeepsTheChainsAndSaysSo() {
+    StoreRoute source{StoreRoute::Sqlite};
+    StoreRoute target{StoreRoute::Postgres};
+    REQUIRE_ROUTE(target);
+    {
+        SigningDesk at(source);
+        at.print("甲", "1.00");
+        QCOMPARE(int(at.voidIt(at.print("乙", "2.00"), "重复")), int(store::VoidOutcome::Voided));
+    }
+    QTemporaryDir keys;
+    QString error;
+    const std::optional<store::DeskKey> importer =
+        store::loadOrMakeDeskKey(keys.filePath("importer.key"), &error);
+    store::ReceiptConnection server(target.location());
+    QCOMPARE(store::importIntoServer(source.location().target, server, {}, &*importer,
+                                     QDateTime(QDate(2026, 12, 13), QTime(9, 0))),
+             QString());
+    const QString entry =
+        target.scalar("select content from tledger where what='import'").toString();
+    QVERIFY2(entry.contains("file=receipts.db\n") && entry.contains("tmz=2\n") &&
+                 entry.contains("head."),
+             qPrintable(entry));
+    const store::Verification found = store::verifyStore(server);
+    QVERIFY2(found.clean(), qPrintable(joined(found.faults)));
+    QCOMPARE(found.desks, 2);
+    QCOMPARE(found.receiptsChecked, 2);
+    QVERIFY2(joined(found.notes).contains("导入了 receipts.db"), qPrintable(joined(found.notes)));
 }
 
 QTEST_GUILESS_MAIN(TestVerification)
