@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -321,6 +322,11 @@ void TestDesigner::missingTemplateOpensBlankAndSavesUnderChosenName() {
         blankPage = designer.document().page();
         QVERIFY(designer.document().fileName().isEmpty());
         designer.findChild<QAction*>("actAddText")->trigger();
+        // "二维码" adds a QR code object whose level the properties set.
+        designer.findChild<QAction*>("actAddQr")->trigger();
+        auto* level = designer.findChild<QComboBox*>("propQrLevel");
+        QVERIFY(level->isEnabled());
+        level->setCurrentIndex(int(QrLevel::Quartile));
         f.answerer->chooseFile(chosen);
         designer.findChild<QAction*>("actSave")->trigger();
         QVERIFY(f.answerer->fileFilters().last().contains("*.fr3"));
@@ -331,8 +337,12 @@ void TestDesigner::missingTemplateOpensBlankAndSavesUnderChosenName() {
     QVERIFY(!blankPage.landscape);
     QCOMPARE(blankPage.marginLeftMm, 10.0);
     QVERIFY(blankPage.objects.empty());
-    QCOMPARE(readTemplateFile(chosen + ".fr3").pages.front().objects.front().fontFamily,
-             QStringLiteral("Arial"));
+    const ReportPage saved = readTemplateFile(chosen + ".fr3").pages.front();
+    QCOMPARE(saved.objects.front().fontFamily, QStringLiteral("Arial"));
+    QCOMPARE(saved.objects.size(), std::size_t(2));
+    QVERIFY(saved.objects[1].kind == ObjectKind::QrCode);
+    QVERIFY(saved.objects[1].qrLevel == QrLevel::Quartile);
+    QCOMPARE(saved.objects[1].width, saved.objects[1].height);
     QVERIFY(!QFile::exists(f.path("mz.fr3")));
 }
 

@@ -40,6 +40,13 @@ Report sampleReport() {
     value.width = 154.96073;
     value.height = 18.89765;
     first.objects.push_back(value);
+    TextObject code;
+    code.name = "edtqr";
+    code.kind = ObjectKind::QrCode;
+    code.qrLevel = QrLevel::High;
+    code.width = code.height = 94.5;
+    code.text = "CCR1|x";
+    first.objects.push_back(code);
     report.pages.push_back(first);
 
     ReportPage second;
@@ -161,6 +168,11 @@ void TestTemplateFile::damagedFilesAreRefused_data() {
                                      << "<band>";
     QTest::newRow("unknown object kind") << root + goodPage + "<picture/></page></cashier-report>"
                                          << "不是可用的对象种类";
+    QTest::newRow("a QR code's unknown level")
+        << root + goodPage +
+               "<qrcode name=\"q\" level=\"X\" left=\"1\" top=\"2\" width=\"3\" "
+               "height=\"4\"/></page></cashier-report>"
+        << "level=\"X\" 不是可用的值";
     QTest::newRow("paper width missing")
         << root + "<page paper-height=\"120\"></page></cashier-report>"
         << "paper-width";
