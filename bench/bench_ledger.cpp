@@ -174,10 +174,13 @@ int main(int argc, char* argv[]) {
                      qPrintable(found.faults.mid(0, 5).join(" | ")));
         return 1;
     }
+    const double verifiedPeak = peakRssMb();
     const double sodium = verifyFloor(*key, receipts);
     std::printf("--verify of %d receipts: %.1f s; libsodium alone checking %d signatures: %.1f "
                 "s; ratio %.2f (budget 3)\n",
                 receipts, verify, receipts, sodium, verify / sodium);
-    std::printf("peak memory after the verification: %.1f MB\n", peakRssMb());
+    std::printf("peak memory: %.1f MB after the verification, %.1f MB after the floor (which "
+                "holds every hash and signature)\n",
+                verifiedPeak, peakRssMb());
     return 0;
 }
