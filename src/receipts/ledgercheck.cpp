@@ -6,6 +6,7 @@
 #include "store/storeerror.h"
 #include "store/verification.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace receipts {
@@ -15,11 +16,13 @@ namespace {
 // The settings group of one store: the hash of where it is, so that two stores of one desk
 // keep their own marks.
 QString groupOf(const store::StoreLocation& location) {
+    const QString where = location.kind == store::StoreLocation::Kind::SqliteFile
+                              ? QFileInfo(location.target).absoluteFilePath()
+                              : location.target;
     return QStringLiteral("ledgercheck-") +
-           QString::fromLatin1(
-               store::sha256((QString::number(int(location.kind)) + location.target).toUtf8())
-                   .toHex()
-                   .left(16));
+           QString::fromLatin1(store::sha256((QString::number(int(location.kind)) + where).toUtf8())
+                                   .toHex()
+                                   .left(16));
 }
 
 } // namespace

@@ -67,10 +67,26 @@ struct Kind {
 
 Kind kindNamed(const QString& name) {
     if (name == "outpatient")
-        return {&receipts::outpatientKind(), 0, 2, "edtname", "edtzyf", "btnPrint",
-                "btnmzquery", "btnmzreprint", "dbgrdmz", "adomzkeys"};
-    return {&receipts::inpatientKind(), 1, 3, "EDtzyname", "cwf", "btnPrintzy",
-            "btnzyquery", "btnzyreprint", "dbgrd1", "adozykeys"};
+        return {&receipts::outpatientKind(),
+                0,
+                2,
+                "edtname",
+                "edtzyf",
+                "btnPrint",
+                "btnmzquery",
+                "btnmzreprint",
+                "dbgrdmz",
+                "adomzkeys"};
+    return {&receipts::inpatientKind(),
+            1,
+            3,
+            "EDtzyname",
+            "cwf",
+            "btnPrintzy",
+            "btnzyquery",
+            "btnzyreprint",
+            "dbgrd1",
+            "adozykeys"};
 }
 
 } // namespace
@@ -81,6 +97,7 @@ private slots:
     void initTestCase();
     void printedCodeIsTheSealedOne_data();
     void printedCodeIsTheSealedOne();
+    void startNamesAChangedReceipt();
 };
 
 void TestReceiptSeal::initTestCase() {
@@ -145,8 +162,7 @@ void TestReceiptSeal::printedCodeIsTheSealedOne() {
         if (field->isVisible())
             verify = field;
     QVERIFY(verify);
-    for (const QString& typed :
-         {code, QStringLiteral("1 ") + checkLine.mid(4)}) {
+    for (const QString& typed : {code, QStringLiteral("1 ") + checkLine.mid(4)}) {
         grid->setCurrentIndex({});
         verify->setText(typed);
         QTest::keyClick(verify, Qt::Key_Return);
@@ -158,6 +174,25 @@ void TestReceiptSeal::printedCodeIsTheSealedOne() {
         QCOMPARE(answer->text(), QStringLiteral("收据 0000000001（张三，12.50 元）：真实有效"));
         QCOMPARE(grid->currentIndex().row(), 0);
     }
+}
+
+// A receipt changed behind the program's back since the last start is named at the next one,
+// in the status bar and in a message.
+void TestReceiptSeal::startNamesAChangedReceipt() {
+    ReceiptFixture f;
+    f.edit("edtname")->setText("张三");
+    f.type("edtzyf", "12.5");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    f.answerer->clear();
+    QVERIFY(rawExec(f.storePath(), "update tmz set hj=1.5,zyf=1.5"));
+    app::TfrmMain again(store::StoreLocation::defaultStore());
+    auto* panel = again.findChild<QLabel*>("s1Ledger");
+    QVERIFY(panel && !panel->isHidden());
+    QCOMPARE(panel->text(),
+             QStringLiteral("收据记录校验失败：收据 0000000001：金额与签名记录不符"));
+    QVERIFY2(f.answerer->texts().join(" | ").contains("收据 0000000001：金额与签名记录不符"),
+             qPrintable(f.answerer->texts().join(" | ")));
 }
 
 QTEST_MAIN(TestReceiptSeal)

@@ -365,6 +365,21 @@ void TestVerification::ticket() {
                 store::TicketCheck::Valid);
     } else if (state == "altered") {
         QVERIFY(place.exec("update tmz set hj=1,zyf=1"));
+    } else if (state == "renumbered") {
+        QVERIFY(place.exec("update tmz set num='0000000009'"));
+    } else if (state == "deleted") {
+        QVERIFY(place.exec("delete from tmz"));
+    } else if (state == "entry deleted") {
+        QVERIFY(place.exec("delete from tledger where what='receipt'"));
+    } else if (state == "re-signed") {
+        QTemporaryDir elsewhere;
+        QString error;
+        const std::optional<store::DeskKey> other =
+            store::loadOrMakeDeskKey(elsewhere.filePath("k"), &error);
+        const QByteArray hash = QByteArray::fromHex(
+            place.scalar("select hash from tledger where what='receipt'").toString().toLatin1());
+        QVERIFY(place.exec(QStringLiteral("update tledger set signature='%1' where what='receipt'")
+                               .arg(QString::fromLatin1(store::sign(*other, hash).toBase64()))));
     } else if (state == "forged") {
         code.total = "10.50";
         typed = code.text();
@@ -384,7 +399,7 @@ void TestVerification::ticket() {
     const store::TicketCheck check = store::checkTicket(at.desk.connection(), typed, 0);
     QCOMPARE(check.text(), answer);
     if (check.verdict != store::TicketCheck::NotOurs &&
-        check.verdict != store::TicketCheck::BadSignature)
+        check.verdict != store::TicketCheck::BadSignature && state != "entry deleted")
         QCOMPARE(check.id, id);
 }
 
