@@ -55,8 +55,8 @@ struct Verification {
 // Checks desks' chains entry by entry, fed in the order of desk and sequence: each entry's text
 // against its columns, its hash and signature with the desk's registered key (and the desk's id
 // against that key), the link to the entry before, sequences without gaps, times that never go
-// backwards, the seal of a receipt's QR code. A desk's chain may start after its first entry
-// (`startAt`): an incremental check then takes that entry as the base it links to. What each
+// backwards, the seal of a receipt's QR code. A chain may be fed from a later entry on: an
+// incremental check gives the last entry it checked before as the base the next links to. What each
 // entry's own bytes say is checked in batches on every core; finish() gives the faults, in the
 // order of the entries, to the Verification.
 class ChainCheck {
@@ -95,8 +95,8 @@ private:
     QString m_moment;
 };
 
-// "收据 0000000042" / "作废 0000000042" / "结账 JZ…" / "账本 <desk> 第 N 条": how a fault names
-// the record an entry concerns.
+// How a fault names the record an entry concerns: "收据 0000000042", "退费收据 0000000043",
+// "收据 0000000042 的作废", "结账 JZ20261213001".
 QString recordName(const QString& what, const QString& number);
 
 } // namespace store
