@@ -6,12 +6,12 @@
 #include "store/journal.h"
 #include "store/receiptconnection.h"
 #include "store/receiptlog.h"
+#include "store/serveraddress.h"
 #include "store/storeerror.h"
 #include "store/verification.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace app {
 
@@ -25,7 +25,8 @@ void print(std::FILE* to, const QString& line) {
 QString missingStore(const store::StoreLocation& location) {
     if (location.kind == store::StoreLocation::Kind::SqliteFile &&
         !QFileInfo(location.target).isFile())
-        return QStringLiteral("收据数据库 %1 不存在").arg(QDir::toNativeSeparators(location.target));
+        return QStringLiteral("收据数据库 %1 不存在")
+            .arg(QDir::toNativeSeparators(location.target));
     return {};
 }
 
@@ -37,7 +38,7 @@ QString storeName(const store::StoreLocation& location) {
     case store::StoreLocation::Kind::OdbcDataSource:
         return QStringLiteral("数据源 %1").arg(location.target);
     case store::StoreLocation::Kind::PostgresServer:
-        return QUrl(location.target).toDisplayString(QUrl::RemovePassword);
+        return store::serverShown(location.target);
     }
     return location.target;
 }
@@ -47,7 +48,8 @@ QString storeName(const store::StoreLocation& location) {
 int verifyCommand(const StartOptions& options, std::FILE* out, std::FILE* err) {
     store::Verification found;
     if (!options.journal.isEmpty()) {
-        print(out, QStringLiteral("检查收据日志 %1").arg(QDir::toNativeSeparators(options.journal)));
+        print(out,
+              QStringLiteral("检查收据日志 %1").arg(QDir::toNativeSeparators(options.journal)));
         found = store::verifyJournal(options.journal);
     } else {
         if (const QString missing = missingStore(options.store); !missing.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/schema.h"
+#include "store/serveraddress.h"
 #include "store/sqlitehandle.h"
 #include "store/transaction.h"
 
@@ -13,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUrl>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -106,7 +106,7 @@ QString newBackupPath(const QDir& folder, const QDateTime& moment) {
 }
 
 QString serverBackupAdvice(const StoreLocation& location) {
-    const QString url = QUrl(location.target).toDisplayString(QUrl::RemovePassword);
+    const QString url = serverShown(location.target);
     return QStringLiteral("数据保存在数据库服务器上，请用服务器自己的工具备份和恢复：\n"
                           "备份：pg_dump -Fc -f clinic.dump \"%1\"\n"
                           "恢复：pg_restore --clean --if-exists -d \"%1\" clinic.dump")

@@ -153,9 +153,12 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
         m_lastError = problem;
         return false;
     }
-    db.setHostName(address.host);
-    if (address.port > 0)
-        db.setPort(address.port);
+    // Several hosts go to libpq in the connection's options.
+    if (address.hosts.size() <= 1) {
+        db.setHostName(address.host);
+        if (address.port > 0)
+            db.setPort(address.port);
+    }
     db.setDatabaseName(address.database);
     db.setUserName(address.user);
     db.setPassword(address.password); // empty: libpq looks in ~/.pgpass

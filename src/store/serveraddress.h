@@ -2,14 +2,19 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace store {
 
 // A PostgreSQL server as a libpq URL names it:
-// postgresql://user:password@host:port/database?option=value&…
+// postgresql://user:password@host:port/database?option=value&…, also with several hosts
+// (postgresql://h1:5432,h2:5432/clinic?target_session_attrs=read-write, or
+// ?host=/a,/b&port=5432,5433), which libpq tries in turn.
 struct ServerAddress {
-    QString host; // a name, an address, or a Unix socket's directory
-    int port = 0; // 0: the default
+    QString host;      // the first host: a name, an address, or a Unix socket's directory
+    int port = 0;      // its port; 0: the default
+    QStringList hosts; // every host, in order
+    QStringList ports; // their ports (one for all, or one each; empty texts: the default)
     QString database;
     QString user;
     QString password;
@@ -22,6 +27,9 @@ struct ServerAddress {
 // cannot be reached never stops the window for long; every session runs with
 // standard_conforming_strings on (added to the URL's own "options").
 QString parseServerUrl(const QString& url, ServerAddress* address);
+
+// The URL as messages may show it: the password left out.
+QString serverShown(const QString& url);
 
 // What every connection to the server sets first: the server's notes ("already exists,
 // skipping") kept from the cashier.

@@ -55,6 +55,7 @@ private slots:
     void backslashFilterStaysQuoted();
     void importTakesKnownColumnsOnly();
     void unreachableServerIsNamed();
+    void severalHostsReachTheOneThatAnswers();
     void importCopiesAnSqliteStore();
 };
 
@@ -116,6 +117,24 @@ void TestServer::serverUrls_data() {
         << "postgresql://db/clinic?options=-c%20search_path%3Dit's"
         << "db:5432/clinic"
         << "connect_timeout=5;options='-c search_path=it\\'s -c standard_conforming_strings=on'";
+    QTest::newRow("two hosts, the primary wanted")
+        << "postgresql://cashier:secret@db1:5432,db2:5433/clinic?target_session_attrs=read-write"
+        << "db1:5432,db2:5433/clinic"
+        << "host='db1,db2';port='5432,5433';target_session_attrs=read-write;connect_timeout=5;"
+           "options='-c standard_conforming_strings=on'";
+    QTest::newRow("two socket directories")
+        << "postgresql:///clinic?host=/a,/b&port=5432,5433"
+        << "/a:5432,/b:5433/clinic"
+        << "host='/a,/b';port='5432,5433';connect_timeout=5;options='-c "
+           "standard_conforming_strings=on'";
+    QTest::newRow("an IPv6 host and a name") << "postgresql://[::1]:5432,db2/clinic"
+                                             << "::1:5432,db2:5432/clinic"
+                                             << "host='::1,db2';port='5432,';connect_timeout=5;"
+                                                "options='-c standard_conforming_strings=on'";
+    QTest::newRow("ports that do not match the hosts")
+        << "postgresql://cashier:secret@db1,db2/clinic?port=1,2,3" << QString() << QString();
+    QTest::newRow("a port that is none")
+        << "postgresql://cashier:secret@db1:54x2/clinic" << QString() << QString();
     QTest::newRow("no database") << "postgresql://db:5432" << QString() << QString();
     QTest::newRow("another scheme") << "mysql://db/clinic" << QString() << QString();
 }
@@ -130,6 +149,10 @@ void TestServer::serverUrls() {
         QVERIFY(problem.startsWith("服务器地址"));
         QVERIFY(!problem.contains("secret"));
         return;
+    }
+    QVERIFY(!serverShown(url).contains("secret"));
+    if (url.contains("cashier:secret@")) {
+        QVERIFY(serverShown(url).contains("cashier@"));
     }
     QCOMPARE(problem, QString());
     QCOMPARE(address.shown, shown);
@@ -487,6 +510,32 @@ void TestServer::unreachableServerIsNamed() {
     QVERIFY2(connection.lastError().startsWith("无法连接数据库服务器 127.0.0.1:9/clinic："),
              qPrintable(connection.lastError()));
     QVERIFY(!connection.lastError().contains("secret"));
+    ReceiptConnection both(StoreLocation::postgresServer(
+        "postgresql://cashier:secret@127.0.0.1:9,127.0.0.1:7/clinic?connect_timeout=2"));
+    QVERIFY(!both.open());
+    QVERIFY2(both.lastError().startsWith("无法连接数据库服务器 127.0.0.1:9,127.0.0.1:7/clinic："),
+             qPrintable(both.lastError()));
+    QVERIFY(!both.lastError().contains("secret"));
+}
+
+// An address of several hosts reaches the one that answers: a host that refuses first, the
+// server second.
+void TestServer::severalHostsReachTheOneThatAnswers() {
+    StoreRoute place{StoreRoute::Postgres};
+    REQUIRE_ROUTE(place);
+    QString url = place.location().target;
+    const QRegularExpression host(QStringLiteral("@([^/@]+)/"));
+    const QRegularExpressionMatch found = host.match(url);
+    QVERIFY(found.hasMatch());
+    url.replace(found.capturedStart(1), found.capturedLength(1),
+                QStringLiteral("127.0.0.1:9,") + found.captured(1));
+    url += QLatin1String(url.contains('?') ? "&" : "?") +
+           QStringLiteral("target_session_attrs=read-write&connect_timeout=2");
+    ReceiptConnection connection(StoreLocation::postgresServer(url));
+    QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+    QCOMPARE(int(saveReceipt(connection, outpatientRow(), 1, "0000000001", true).result),
+             int(SaveOutcome::Stored));
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), 1);
 }
 
 // An SQLite store copied into an empty server database: every receipt with its id, the
