@@ -12,6 +12,7 @@
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/restore.h"
+#include "store/standby.h"
 #include "store/transaction.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
@@ -79,15 +80,24 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     connect(m_btnusers, &QPushButton::clicked, this, widgets::guard([this] { btnusersClick(); }));
 
     // This desk's key, as an auditor compares it with the journal and the receipts' codes.
-    m_deskIdentity = widgets::placeLabel(this, QString(), 410, 17, 420, 120, 14,
-                                         QStringLiteral("lbldesk"));
+    m_deskIdentity =
+        widgets::placeLabel(this, QString(), 410, 17, 420, 120, 14, QStringLiteral("lbldesk"));
     m_deskIdentity->setWordWrap(true);
     m_deskIdentity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_deskIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // On a server store: whether a synchronous standby protects the receipts.
+    m_standby =
+        widgets::placeLabel(this, QString(), 410, 140, 420, 48, 14, QStringLiteral("lblstandby"));
+    m_standby->setWordWrap(true);
+    m_standby->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     showDeskIdentity();
 }
 
 void SettingsPage::showDeskIdentity() {
+    const std::optional<bool> protects = store::standbyProtects(m_connection);
+    m_standby->setText(store::standbyText(protects));
+    m_standby->setStyleSheet(protects && !*protects ? QStringLiteral("color: #b00020;")
+                                                    : QString());
     const std::optional<store::DeskKey>& key = m_desk.deskKey();
     m_deskIdentity->setText(
         key ? QStringLiteral("本收费台编号：%1\n密钥指纹：%2\n收据上的二维码和校验码由本收费台的"

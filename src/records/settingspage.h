@@ -54,7 +54,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The desk's id and key fingerprint (lbldesk).
+    // The desk's id and key fingerprint (lbldesk), and on a server store whether a synchronous
+    // standby protects the receipts (lblstandby).
     void showDeskIdentity();
     // Writes a backup of the store into backups/ under the present moment's name: its path,
     // or nothing with the reason in *error.
@@ -66,6 +67,7 @@ private:
     QPushButton* m_btnbackup;
     QPushButton* m_btnrestore;
     QLabel* m_deskIdentity = nullptr;
+    QLabel* m_standby = nullptr;
     QPushButton* m_btnusers;
 };
 

@@ -17,6 +17,7 @@
 #include "store/runsql.h"
 #include "store/schema.h"
 #include "store/serveraddress.h"
+#include "store/standby.h"
 #include "store/storequery.h"
 #include "store/transaction.h"
 #include "storeroutes.h"
@@ -56,6 +57,7 @@ private slots:
     void importTakesKnownColumnsOnly();
     void unreachableServerIsNamed();
     void severalHostsReachTheOneThatAnswers();
+    void standbyIsToldOnAServerOnly();
     void importCopiesAnSqliteStore();
 };
 
@@ -516,6 +518,24 @@ void TestServer::unreachableServerIsNamed() {
     QVERIFY2(both.lastError().startsWith("无法连接数据库服务器 127.0.0.1:9,127.0.0.1:7/clinic："),
              qPrintable(both.lastError()));
     QVERIFY(!both.lastError().contains("secret"));
+}
+
+// "系统设置" says whether a synchronous standby protects the receipts: the tests' server has
+// none; an SQLite store says nothing.
+void TestServer::standbyIsToldOnAServerOnly() {
+    StoreRoute file{StoreRoute::Sqlite};
+    ReceiptConnection local(file.location());
+    QVERIFY(local.open());
+    QVERIFY(!standbyProtects(local).has_value());
+    QCOMPARE(standbyText(standbyProtects(local)), QString());
+    StoreRoute place{StoreRoute::Postgres};
+    REQUIRE_ROUTE(place);
+    ReceiptConnection server(place.location());
+    QVERIFY(server.open());
+    QCOMPARE(standbyProtects(server), std::optional<bool>(false));
+    QCOMPARE(standbyText(true), QStringLiteral("双机热备：已启用"));
+    QCOMPARE(standbyText(false),
+             QStringLiteral("双机热备：未启用：服务器故障时可能丢失最近的收据"));
 }
 
 // An address of several hosts reaches the one that answers: a host that refuses first, the
