@@ -7,9 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <cstdio>
 #include <memory>
-
+#include <sys/stat.h>
 
 int main(int argc, char* argv[]) {
     // Help, the import, the verification and the journal run without a window, so they need
@@ -25,8 +26,7 @@ int main(int argc, char* argv[]) {
     QString error;
     bool helpRequested = false;
     QString help;
-    const auto options =
-        app::parseStartOptions(application->arguments(), &error, &helpRequested, &help);
+    auto options = app::parseStartOptions(application->arguments(), &error, &helpRequested, &help);
     if (!options) {
         std::fprintf(stderr, "%s\n%s", qPrintable(error), qPrintable(help));
         return 2;
@@ -34,6 +34,24 @@ int main(int argc, char* argv[]) {
     if (helpRequested) {
         std::fputs(qPrintable(help), stdout);
         return 0;
+    }
+    // A store the command line does not name may be named by the computer's configuration (for
+    // every user of it) or the user's own.
+    if (!options->storeGiven) {
+        bool shared = false;
+        const std::optional<store::StoreLocation> configured =
+            app::configuredStore(app::systemConfigFile, QSettings().fileName(), &error, &shared);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+        if (configured) {
+            options->store = *configured;
+            // A store shared by the users of this computer: its files (the store, its journal
+            // and shared-memory files, backups) are made for the group as well.
+            if (shared)
+                ::umask(007);
+        }
     }
     if (options->userData) {
         // Started from the menu: the store, the templates and backups/ live in one folder of

@@ -1,6 +1,9 @@
 #include "app/options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
 namespace app {
 
@@ -8,12 +11,56 @@ bool runsWithoutWindow(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--help" || argument == "-h" || argument == "-?" ||
-            argument == "--import" || argument.startsWith("--import=") ||
-            argument == "--verify" || argument == "--export-journal" ||
-            argument.startsWith("--export-journal="))
+            argument == "--import" || argument.startsWith("--import=") || argument == "--verify" ||
+            argument == "--export-journal" || argument.startsWith("--export-journal="))
             return true;
     }
     return false;
+}
+
+std::optional<store::StoreLocation>
+configuredStore(const QString& systemFile, const QString& userFile, QString* error, bool* shared) {
+    error->clear();
+    std::optional<store::StoreLocation> found;
+    for (const QString& file : {systemFile, userFile}) {
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            continue;
+        const QSettings settings(file, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError) {
+            *error = QStringLiteral("配置文件 %1 无法读取").arg(file);
+            return std::nullopt;
+        }
+        const bool server = settings.contains(QStringLiteral("server"));
+        const bool database = settings.contains(QStringLiteral("database"));
+        if (server && database) {
+            *error =
+                QStringLiteral("配置文件 %1 同时写了 server= 和 database=，只能写一个").arg(file);
+            return std::nullopt;
+        }
+        if (!server && !database)
+            continue;
+        // INI reads a value with commas (several hosts) as a list: joined back as written.
+        const QVariant raw =
+            settings.value(server ? QStringLiteral("server") : QStringLiteral("database"));
+        const QString value =
+            (raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                    : raw.toString())
+                .trimmed();
+        if (value.isEmpty()) {
+            *error = QStringLiteral("配置文件 %1 的 %2= 没有值")
+                         .arg(file, server ? QStringLiteral("server") : QStringLiteral("database"));
+            return std::nullopt;
+        }
+        // A file named relatively lies beside the configuration that names it.
+        found = server ? store::StoreLocation::postgresServer(value)
+                       : store::StoreLocation::sqliteFile(
+                             QFileInfo(value).isRelative()
+                                 ? QDir(QFileInfo(file).absolutePath()).filePath(value)
+                                 : value);
+        if (shared)
+            *shared = file == systemFile;
+    }
+    return found;
 }
 
 std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QString* error,
@@ -119,6 +166,7 @@ std::optional<StartOptions> parseStartOptions(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.userData = parser.isSet(userData);
+    options.storeGiven = parser.isSet(database) || parser.isSet(dsn) || parser.isSet(server);
     if (parser.isSet(database)) {
         const QString file = parser.value(database);
         if (file.isEmpty()) {

@@ -19,7 +19,22 @@ struct StartOptions {
     // --user-data: work in the per-user data folder (~/.local/share/clinic-cashier), as the
     // menu entry starts the program; otherwise in the working directory.
     bool userData = false;
+    // Whether the command line named the store (--database, --dsn or --server); when it did
+    // not, the computer's and the user's configuration may (configuredStore).
+    bool storeGiven = false;
 };
+
+// The computer's configuration, read before the user's own: an IT person names there the
+// store of every user of this computer.
+inline const QString systemConfigFile = QStringLiteral("/etc/clinic-cashier/clinic-cashier.conf");
+
+// The store the configuration files name: "server=<url>" or "database=<file>" in the
+// computer's file, then in the user's own (which wins). Nothing when neither names one; *error
+// names the file and the fault when one cannot be used (both keys, an empty value). *shared
+// says the store came from the computer's file (its files are then made for the group too).
+std::optional<store::StoreLocation> configuredStore(const QString& systemFile,
+                                                    const QString& userFile, QString* error,
+                                                    bool* shared = nullptr);
 
 // Whether the command line asks for a run without a window (--help, --import, --verify,
 // --export-journal), so that the program starts without a display.

@@ -38,6 +38,8 @@ private slots:
     void auditOptions_data();
     void auditOptions();
     void verifyAndJournalCommands();
+    void configuredStore_data();
+    void configuredStore();
 };
 
 void TestOptions::parse_data() {
@@ -160,6 +162,67 @@ void TestOptions::verifyAndJournalCommands() {
         QVERIFY2(out.text().contains("内容与哈希不符"), qPrintable(out.text()));
         QVERIFY(out.text().endsWith("校验失败：发现 2 处问题\n"));
     }
+}
+
+// The computer's configuration names the store of every user; the user's own file wins; a file
+// that cannot be used is named.
+void TestOptions::configuredStore_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("target"); // empty: none; "!…": the error's start
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "" << false;
+    QTest::newRow("the computer's server") << "server=postgresql://db1,db2/clinic\n"
+                                           << ""
+                                           << "postgresql://db1,db2/clinic" << true;
+    QTest::newRow("the computer's file, relative to it") << "database=shared/receipts.db\n"
+                                                         << ""
+                                                         << "@shared/receipts.db" << true;
+    QTest::newRow("the user's own wins") << "database=/srv/a.db\n"
+                                         << "[General]\ndatabase=/home/b.db\n"
+                                         << "/home/b.db" << false;
+    QTest::newRow("other settings only") << ""
+                                         << "[printer]\nname=x\n"
+                                         << "" << false;
+    QTest::newRow("both keys") << "server=postgresql://db/c\ndatabase=/a.db\n"
+                               << ""
+                               << "!配置文件" << false;
+    QTest::newRow("an empty value") << "server=\n"
+                                    << ""
+                                    << "!配置文件" << false;
+}
+
+void TestOptions::configuredStore() {
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QString, target);
+    QFETCH(bool, shared);
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QString& text) {
+        if (text.isEmpty())
+            return QString();
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    QString error;
+    bool fromSystem = false;
+    const auto found = app::configuredStore(write("system.conf", system), write("user.conf", user),
+                                            &error, &fromSystem);
+    if (target.startsWith('!')) {
+        QVERIFY(!found);
+        QVERIFY2(error.startsWith(target.mid(1)), qPrintable(error));
+        return;
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(found.has_value(), !target.isEmpty());
+    if (!found)
+        return;
+    QCOMPARE(found->target, target.startsWith('@') ? dir.filePath(target.mid(1)) : target);
+    QCOMPARE(fromSystem, shared);
 }
 
 QTEST_GUILESS_MAIN(TestOptions)
