@@ -16,7 +16,9 @@ struct QrMatrix {
     std::vector<bool> dark;
 
     bool isEmpty() const { return size == 0; }
-    bool at(int x, int y) const { return dark[std::size_t(y) * std::size_t(size) + std::size_t(x)]; }
+    bool at(int x, int y) const {
+        return dark[std::size_t(y) * std::size_t(size) + std::size_t(x)];
+    }
 };
 
 // The code of the text's UTF-8 bytes at that error-correction level, in the smallest version

@@ -371,8 +371,8 @@ QByteArray serializeTemplate(const Report& report) {
             writer.writeStartElement(qr ? QStringLiteral("qrcode") : QStringLiteral("text"));
             writer.writeAttribute(QStringLiteral("name"), xmlSafe(o.name));
             if (qr)
-                writer.writeAttribute(QStringLiteral("level"), QString(QLatin1Char(
-                                                                   "LMQH"[int(o.qrLevel)])));
+                writer.writeAttribute(QStringLiteral("level"),
+                                      QString(QLatin1Char("LMQH"[int(o.qrLevel)])));
             writer.writeAttribute(QStringLiteral("left"), number(o.left));
             writer.writeAttribute(QStringLiteral("top"), number(o.top));
             writer.writeAttribute(QStringLiteral("width"), number(o.width));

@@ -113,8 +113,8 @@ void Desk::signReceipt(store::ReceiptConnection& connection, const store::Receip
     const QString moment = printed.next() ? printed.value(0).toString() : QString();
     printed.finish();
     // The printed QR code names the receipt's total; its entry keeps the sealed code.
-    const store::StoredEntry stored = store::appendEntry(
-        connection, *m_key, receiptEntry(row, id, moment), receiptTotal(row));
+    const store::StoredEntry stored =
+        store::appendEntry(connection, *m_key, receiptEntry(row, id, moment), receiptTotal(row));
     m_lastSeal = {stored.code ? stored.code->text() : QString(), store::checkCode(stored.hash)};
 }
 

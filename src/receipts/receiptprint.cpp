@@ -25,7 +25,8 @@ QString cashierLine(const QString& cashierName) {
 
 ReceiptSeal storedSeal(store::ReceiptConnection& connection, int kind, qint64 id) {
     try {
-        const std::optional<store::ReceiptCode> code = store::storedReceiptCode(connection, kind, id);
+        const std::optional<store::ReceiptCode> code =
+            store::storedReceiptCode(connection, kind, id);
         if (!code)
             return {};
         return {code->text(), store::storedCheckCode(connection, kind, id)};
@@ -45,8 +46,8 @@ void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
 }
 
 void showMarkedReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
-                       const ReceiptValues& values, const QString& mark,
-                       const QString& cashierName, const ReceiptSeal& seal) {
+                       const ReceiptValues& values, const QString& mark, const QString& cashierName,
+                       const ReceiptSeal& seal) {
     std::vector<Fill> fills = templateFills(kind, values);
     fills.emplace_back(reprintObject, mark);
     fills.emplace_back(cashierObject, cashierLine(cashierName));

@@ -51,7 +51,7 @@ void showReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
                  const ReceiptSeal& seal = {});
 // The same with any mark in the reprint object ("退费" on a refund).
 void showMarkedReceipt(printing::ReportComponent& report, const ReceiptKind& kind,
-                       const ReceiptValues& values, const QString& mark,
-                       const QString& cashierName, const ReceiptSeal& seal = {});
+                       const ReceiptValues& values, const QString& mark, const QString& cashierName,
+                       const ReceiptSeal& seal = {});
 
 } // namespace receipts

@@ -28,8 +28,8 @@ struct FoundEntry {
 };
 
 QByteArray publicKeyOf(ReceiptConnection& connection, const QString& desk) {
-    QSqlQuery key = runBound(connection,
-                             QStringLiteral("select publickey from tdesk where deskid=?"), {desk});
+    QSqlQuery key =
+        runBound(connection, QStringLiteral("select publickey from tdesk where deskid=?"), {desk});
     return key.next() ? QByteArray::fromBase64(key.value(0).toString().toLatin1()) : QByteArray();
 }
 
@@ -90,8 +90,8 @@ TicketCheck judge(ReceiptConnection& connection, const ReceiptKind& kind, const 
     if (refunds.next() && refunds.value(0).toLongLong() > 0) {
         const amounts::Money back =
             -amounts::ParseAmount(refunds.value(1).toString().toStdString());
-        check.verdict = total && back >= *total ? TicketCheck::Refunded
-                                                : TicketCheck::PartlyRefunded;
+        check.verdict =
+            total && back >= *total ? TicketCheck::Refunded : TicketCheck::PartlyRefunded;
     }
     return check;
 }
@@ -132,8 +132,7 @@ TicketCheck fromTyped(ReceiptConnection& connection, const QString& typed, int t
     if (!match.hasMatch() || !kind)
         return check;
     const QString number = padReceiptNumber(match.captured(1));
-    const QString code =
-        (match.captured(2) + QLatin1Char('-') + match.captured(3)).toUpper();
+    const QString code = (match.captured(2) + QLatin1Char('-') + match.captured(3)).toUpper();
     QSqlQuery query = runBound(
         connection,
         QStringLiteral("select %1 from tledger where what in ('receipt','refund') and kind=? and "

@@ -19,7 +19,7 @@ struct TicketCheck {
         Failed,         // the store could not be read (`error`)
     };
     Verdict verdict = NotOurs;
-    int kind = -1;   // the receipt's kind and id, when found
+    int kind = -1; // the receipt's kind and id, when found
     qint64 id = -1;
     QString number;
     QString name;  // the patient's name

@@ -114,12 +114,11 @@ const Expected inpatientLayout[] = {
 const QStringList outpatientFilled{"edtno",    "edtname",  "edtdate",  "edtzyf", "edtxyf",
                                    "edttszxf", "edthyzjf", "edtczzsf", "edtssf", "edtqt",
                                    "edthj",    "edthjdx",  "edtbd"};
-const QStringList inpatientFilled{"edtzyno", "edtzyh", "edtzyname", "edtzydw", "dtpzyrq", "dtpcyrq",
-                                  "edtzyts", "cwf",    "xyf",       "zcy",     "zcaoy",   "jcf",
-                                  "zlf",     "fsf",    "ssf",       "hyf",     "sxf",     "syf",
-                                  "zhenlf",  "hlf",    "qtzl",      "edthjdx", "edthj",   "ysk",
-                                  "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy",     "edtbd",
-                                  "edtqr",   "edtjym"};
+const QStringList inpatientFilled{
+    "edtzyno", "edtzyh", "edtzyname", "edtzydw", "dtpzyrq", "dtpcyrq", "edtzyts", "cwf",
+    "xyf",     "zcy",    "zcaoy",     "jcf",     "zlf",     "fsf",     "ssf",     "hyf",
+    "sxf",     "syf",    "zhenlf",    "hlf",     "qtzl",    "edthjdx", "edthj",   "ysk",
+    "yjk",     "ytk",    "zffs",      "dtpjsrq", "jsy",     "edtbd",   "edtqr",   "edtjym"};
 
 QString shippedFile(const QString& name) {
     return QStringLiteral(CASHIER_SOURCE_DIR "/templates/") + name;
