@@ -1,6 +1,7 @@
 #include "receipts/ledgercheck.h"
 
 #include "receipts/desk.h"
+#include "store/boundstatement.h"
 #include "store/deskkey.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
@@ -8,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace receipts {
 
@@ -25,6 +28,9 @@ QString groupOf(const store::StoreLocation& location) {
                                    .left(16));
 }
 
+// How many of a chain's last entries a desk checks the first time it meets the chain.
+constexpr qint64 firstCheck = 1000;
+
 } // namespace
 
 QStringList checkNewLedgerEntries(Desk& desk) {
@@ -37,6 +43,15 @@ QStringList checkNewLedgerEntries(Desk& desk) {
     for (const QString& chain : settings.childKeys())
         since.insert(chain, settings.value(chain).toLongLong());
     try {
+        // A chain this desk has not checked before is checked from its last entries on, so
+        // that a desk joining a store of years starts at once (--verify checks it whole).
+        QSqlQuery lengths = store::runBound(
+            connection, QStringLiteral("select desk,max(seq) from tledger group by desk"), {});
+        while (lengths.next())
+            if (!since.contains(lengths.value(0).toString()))
+                since.insert(lengths.value(0).toString(),
+                             std::max<qint64>(0, lengths.value(1).toLongLong() - firstCheck));
+        lengths.finish();
         QHash<QString, qint64> heads;
         store::Verification found = store::verifyStore(connection, since, &heads, false);
         // A chain shorter than its mark was rewound (a restore names it, or someone deleted
