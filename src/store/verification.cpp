@@ -21,27 +21,29 @@ struct EntryFilter {
     QVariantList values;
 };
 
-EntryFilter entryFilter(const QHash<QString, qint64>& since, const QString& extra = {}) {
+// The filter with one more condition.
+EntryFilter narrowed(EntryFilter filter, const QString& condition) {
+    filter.where +=
+        (filter.where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condition;
+    return filter;
+}
+
+EntryFilter entryFilter(const QHash<QString, qint64>& since) {
     EntryFilter filter;
-    QStringList parts;
-    if (!since.isEmpty()) {
-        QStringList known;
-        QStringList later;
-        for (auto it = since.begin(); it != since.end(); ++it) {
-            known << QStringLiteral("?");
-            filter.values << it.key();
-        }
-        for (auto it = since.begin(); it != since.end(); ++it) {
-            later << QStringLiteral("(l.desk=? and l.seq>=?)");
-            filter.values << it.key() << it.value();
-        }
-        parts << QStringLiteral("(l.desk not in (%1) or %2)")
-                     .arg(known.join(QLatin1Char(',')), later.join(QStringLiteral(" or ")));
+    if (since.isEmpty())
+        return filter;
+    QStringList known;
+    QStringList later;
+    for (auto it = since.begin(); it != since.end(); ++it) {
+        known << QStringLiteral("?");
+        filter.values << it.key();
     }
-    if (!extra.isEmpty())
-        parts << extra;
-    if (!parts.isEmpty())
-        filter.where = QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    for (auto it = since.begin(); it != since.end(); ++it) {
+        later << QStringLiteral("(l.desk=? and l.seq>=?)");
+        filter.values << it.key() << it.value();
+    }
+    filter.where = QStringLiteral(" where (l.desk not in (%1) or %2)")
+                       .arg(known.join(QLatin1Char(',')), later.join(QStringLiteral(" or ")));
     return filter;
 }
 
@@ -96,9 +98,8 @@ QString fieldName(const ReceiptField* field, const QString& column) {
 // Every receipt and refund an entry names against the kind's row.
 void checkReceipts(ReceiptConnection& connection, const ReceiptKind& kind, const EntryFilter& base,
                    const StoreFacts& facts, Verification& out) {
-    EntryFilter filter = base;
-    filter.where += (filter.where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
-                    QStringLiteral("l.what in ('receipt','refund') and l.kind=?");
+    EntryFilter filter =
+        narrowed(base, QStringLiteral("l.what in ('receipt','refund') and l.kind=?"));
     filter.values << QString::number(kind.itype);
     QSqlQuery rows = runBound(
         connection,
@@ -130,9 +131,7 @@ void checkReceipts(ReceiptConnection& connection, const ReceiptKind& kind, const
 
 // Every void an entry names against tvoid.
 void checkVoids(ReceiptConnection& connection, const EntryFilter& base, Verification& out) {
-    EntryFilter filter = base;
-    filter.where += (filter.where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
-                    QStringLiteral("l.what='void'");
+    EntryFilter filter = narrowed(base, QStringLiteral("l.what='void'"));
     QSqlQuery rows = runBound(
         connection,
         QStringLiteral("select l.num as lnum,l.content,v.id,v.reason,v.voided,v.sky,v.auth from "
@@ -207,9 +206,7 @@ bool sameFigures(const QStringList& a, const QStringList& b) {
 // stamped receipts give them.
 void checkSettlements(ReceiptConnection& connection, const EntryFilter& base,
                       const StoreFacts& facts, Verification& out) {
-    EntryFilter filter = base;
-    filter.where += (filter.where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
-                    QStringLiteral("l.what='settlement'");
+    EntryFilter filter = narrowed(base, QStringLiteral("l.what='settlement'"));
     QSqlQuery rows =
         runBound(connection,
                  QStringLiteral("select l.num as lnum,l.content,l.id,j.id,%1 from "

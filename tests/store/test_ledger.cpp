@@ -3,6 +3,7 @@
 // found and named; two desks keep a chain each; a ledger that cannot be written stores nothing.
 #include "receipts/desk.h"
 #include "receipts/receiptrecord.h"
+#include "receiptvalues.h"
 #include "store/clock.h"
 #include "store/ledger.h"
 #include "store/numbering.h"
@@ -11,41 +12,13 @@
 
 namespace {
 
-// An outpatient receipt of one fee.
-receipts::ReceiptValues outpatient(const QString& name, const QString& fee) {
-    const receipts::ReceiptKind& kind = receipts::outpatientKind();
-    receipts::ReceiptValues values;
-    for (const receipts::ReceiptField& field : kind.fields) {
-        switch (field.role) {
-        case receipts::FieldRole::Number:
-            values << "0000000000";
-            break;
-        case receipts::FieldRole::Text:
-            values << (QLatin1String(field.control) == QLatin1String("edtname") ? name : "现金");
-            break;
-        case receipts::FieldRole::Date:
-            values << "2026-12-13";
-            break;
-        case receipts::FieldRole::Fee:
-            values << (QLatin1String(field.control) == QLatin1String("edtzyf") ? fee : "0");
-            break;
-        case receipts::FieldRole::Total:
-            values << fee;
-            break;
-        default:
-            values << "";
-        }
-    }
-    return values;
-}
-
 // Stores one receipt at the desk with the next number; its outcome's result.
 int print(receipts::Desk& desk, const QString& name, const QString& fee) {
     const QString number = desk.nextNumber(0);
-    return int(
-        desk.storeReceipt(receipts::receiptRow(receipts::outpatientKind(), outpatient(name, fee)),
-                          store::parseReceiptNumber(number), number, true)
-            .result);
+    return int(desk.storeReceipt(receipts::receiptRow(receipts::outpatientKind(),
+                                                      outpatientValues(name, fee)),
+                                 store::parseReceiptNumber(number), number, true)
+                   .result);
 }
 
 struct TwoDesks {

@@ -7,6 +7,7 @@
 #include "receipts/refund.h"
 #include "receipts/settlement.h"
 #include "receipts/shift.h"
+#include "receiptvalues.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/importer.h"
@@ -23,32 +24,6 @@ namespace {
 
 const receipts::ReceiptKind& outpatients = receipts::outpatientKind();
 
-receipts::ReceiptValues outpatient(const QString& name, const QString& fee) {
-    receipts::ReceiptValues values;
-    for (const receipts::ReceiptField& field : outpatients.fields) {
-        switch (field.role) {
-        case receipts::FieldRole::Number:
-            values << "0000000000";
-            break;
-        case receipts::FieldRole::Text:
-            values << (QLatin1String(field.control) == QLatin1String("edtname") ? name : "现金");
-            break;
-        case receipts::FieldRole::Date:
-            values << "2026-12-13";
-            break;
-        case receipts::FieldRole::Fee:
-            values << (QLatin1String(field.control) == QLatin1String("edtzyf") ? fee : "0");
-            break;
-        case receipts::FieldRole::Total:
-            values << fee;
-            break;
-        default:
-            values << "";
-        }
-    }
-    return values;
-}
-
 // A desk with its key on a store, printing outpatient receipts.
 struct SigningDesk {
     explicit SigningDesk(StoreRoute& place) : desk(place.location(), clock) {
@@ -61,7 +36,7 @@ struct SigningDesk {
         clock.advance(60);
         const QString number = desk.nextNumber(0);
         const store::SaveOutcome saved =
-            desk.storeReceipt(receipts::receiptRow(outpatients, outpatient(name, fee)),
+            desk.storeReceipt(receipts::receiptRow(outpatients, outpatientValues(name, fee)),
                               store::parseReceiptNumber(number), number, true);
         if (saved.result != store::SaveOutcome::Stored)
             qFatal("not stored");
