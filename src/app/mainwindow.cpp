@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/clocktext.h"
+#include "app/serverwatch.h"
 #include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
 #include "receipts/desk.h"
@@ -74,7 +75,7 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, store::Clock& cloc
 }
 
 TfrmMain::~TfrmMain() {
-    m_desk->connection().setLostHandler({});
+    delete m_serverWatch;
 }
 
 QList<receipts::ReceiptPage*> TfrmMain::receiptPages() {
@@ -183,7 +184,7 @@ void TfrmMain::buildStatusBar() {
     m_connectionPanel->setFont(widgets::uiFont(11, true));
     m_connectionPanel->setVisible(m_desk->connection().lost());
     s1->addWidget(m_connectionPanel);
-    m_desk->connection().setLostHandler([this](bool lost) { m_connectionPanel->setVisible(lost); });
+    m_serverWatch = new ServerWatch(*m_desk, m_connectionPanel, this);
 
     // Shown when the start's check of the ledger found a fault.
     m_ledgerPanel = new QLabel(s1);

@@ -27,6 +27,8 @@ class LazyPage;
 
 namespace app {
 
+class ServerWatch;
+
 // The main window, frmMain: composes the desk's pages (a receipt page and a search page per
 // receipt kind, the settings, the day report) and the status-bar clock, and owns the desk
 // they all work with.
@@ -96,6 +98,7 @@ private:
     QList<widgets::LazyPage*> m_searchPages;
     QLabel* m_clockPanel = nullptr;
     QLabel* m_connectionPanel = nullptr;
+    ServerWatch* m_serverWatch = nullptr;
     QLabel* m_cashierPanel = nullptr;
     QLabel* m_ledgerPanel = nullptr;
     QPushButton* m_btnlock = nullptr;

@@ -2,6 +2,7 @@
 
 #include "store/boundstatement.h"
 #include "store/clock.h"
+#include "store/committoken.h"
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
@@ -37,6 +38,13 @@ QString Desk::nextNumber(int kind) {
 store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
                                       const QString& numberText, bool proposed,
                                       const store::SaveCheck& check) {
+    if (m_uncertain)
+        if (const std::optional<SettledSave> settled = settleUncertainSave()) {
+            store::SaveOutcome refused;
+            refused.result = store::SaveOutcome::Refused;
+            refused.error = settled->text;
+            return refused;
+        }
     row.cashier = cashierCode();
     row.deskNow = m_clock.now();
     m_lastSeal = {};
@@ -44,7 +52,30 @@ store::SaveOutcome Desk::storeReceipt(store::ReceiptRow row, qint64 number,
     if (m_key)
         recorded = [this](store::ReceiptConnection& connection, const store::ReceiptRow& stored,
                           qint64 id) { signReceipt(connection, stored, id); };
-    return store::saveReceipt(*m_connection, row, number, numberText, proposed, check, recorded);
+    const store::SaveOutcome outcome =
+        store::saveReceipt(*m_connection, row, number, numberText, proposed, check, recorded);
+    if (outcome.unknown)
+        m_uncertain = UncertainSave{outcome.table, outcome.token, outcome.numberText};
+    return outcome;
+}
+
+std::optional<Desk::SettledSave> Desk::settleUncertainSave() {
+    if (!m_uncertain)
+        return std::nullopt;
+    const std::optional<QString> number =
+        store::numberOfToken(*m_connection, m_uncertain->table, m_uncertain->token, false);
+    if (!number)
+        return std::nullopt;
+    SettledSave settled;
+    settled.stored = !number->isEmpty();
+    settled.text =
+        settled.stored
+            ? QStringLiteral("服务器恢复后查明：收据 %1 已经保存（没有打印，可在查询页补打）")
+                  .arg(store::padReceiptNumber(*number))
+            : QStringLiteral("服务器恢复后查明：收据 %1 没有保存，请重新打印")
+                  .arg(store::padReceiptNumber(m_uncertain->numberText));
+    m_uncertain.reset();
+    return settled;
 }
 
 } // namespace receipts

@@ -58,6 +58,20 @@ public:
     store::SaveOutcome storeReceipt(store::ReceiptRow row, qint64 number, const QString& numberText,
                                     bool proposed, const store::SaveCheck& check = {});
 
+    // A save whose commit was sent and whose answer was lost with the server (SaveOutcome::
+    // unknown) is remembered, and looked up by its token once the server answers again, on
+    // whichever server then takes writes (after a failover, the promoted standby). The text
+    // telling the cashier what became of it, and whether it was stored; nothing while no save
+    // is uncertain or the server still does not answer. A save is not made while the one
+    // before it is uncertain and can be settled: storeReceipt then refuses with this text, so
+    // a second press of 打印 never stores a receipt twice.
+    struct SettledSave {
+        QString text;
+        bool stored = false;
+    };
+    std::optional<SettledSave> settleUncertainSave();
+    bool hasUncertainSave() const { return m_uncertain.has_value(); }
+
     // The cashier on duty: nobody on a desk whose store keeps no accounts.
     const std::optional<store::Account>& onDuty() const { return m_onDuty; }
     void setOnDuty(std::optional<store::Account> account) { m_onDuty = std::move(account); }
@@ -101,6 +115,12 @@ private:
     std::optional<store::DeskKey> m_key;
     LoginGate m_loginGate;
     ReceiptSeal m_lastSeal;
+    struct UncertainSave {
+        QString table;
+        QString token;
+        QString numberText;
+    };
+    std::optional<UncertainSave> m_uncertain;
 };
 
 } // namespace receipts

@@ -208,9 +208,8 @@ void ReceiptPage::saveAndPrint() {
             outcome.restoring
                 ? QStringLiteral("另一台收费台正在恢复数据，收据没有保存，请稍后再打印")
             : outcome.unknown
-                ? QStringLiteral(
-                      "服务器连接中断，无法确认收据是否已经保存；请在服务器恢复后查询这张收据，"
-                      "再决定是否重新打印")
+                ? QStringLiteral("服务器连接中断，无法确认收据是否已经保存；服务器恢复后本收费台"
+                                 "会自动查明并告知，在此之前请不要重新打印")
             : outcome.unreachable ? QStringLiteral("服务器无法连接，收据没有保存")
                                   : QStringLiteral("保存数据失败"));
         return;

@@ -192,9 +192,11 @@ RefundOutcome storeRefund(Desk& desk, const ReceiptKind& kind, qint64 id, const 
     case store::SaveOutcome::Failed:
         break;
     }
-    outcome.error = saved.unknown ? QStringLiteral("服务器连接中断，无法确认退费是否已经保存；请在"
-                                                   "服务器恢复后查询，再决定是否重新退费")
-                                  : QStringLiteral("退费没有保存：%1").arg(saved.error);
+    outcome.error = saved.unknown
+                        ? QStringLiteral("服务器连接中断，无法确认退费是否已经保存；服务器"
+                                         "恢复后本收费台会自动查明并告知，在此之前请不要"
+                                         "重新退费")
+                        : QStringLiteral("退费没有保存：%1").arg(saved.error);
     return outcome;
 }
 

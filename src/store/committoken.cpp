@@ -16,18 +16,27 @@ QString newToken() {
         .arg(random->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-std::optional<bool> tokenStored(ReceiptConnection& connection, const QString& table,
-                                const QString& token) {
-    if (connection.dialect() == Dialect::Postgres && !connection.reconnect())
+std::optional<QString> numberOfToken(ReceiptConnection& connection, const QString& table,
+                                     const QString& token, bool anew) {
+    if (anew && connection.dialect() == Dialect::Postgres ? !connection.reconnect()
+                                                          : !connection.open())
         return std::nullopt;
     try {
-        QSqlQuery query =
-            runBound(connection, QStringLiteral("select count(*) from %1 where token=?").arg(table),
-                     {token});
-        return query.next() && query.value(0).toLongLong() > 0;
+        QSqlQuery query = runBound(
+            connection, QStringLiteral("select num from %1 where token=?").arg(table), {token});
+        connection.noteSuccess();
+        return query.next() ? query.value(0).toString() : QStringLiteral("");
     } catch (const StoreError&) {
         return std::nullopt;
     }
+}
+
+std::optional<bool> tokenStored(ReceiptConnection& connection, const QString& table,
+                                const QString& token) {
+    const std::optional<QString> number = numberOfToken(connection, table, token);
+    if (!number)
+        return std::nullopt;
+    return !number->isEmpty();
 }
 
 } // namespace store

@@ -15,5 +15,10 @@ QString newToken();
 // connection itself for an SQLite store); nothing when it cannot be asked.
 std::optional<bool> tokenStored(ReceiptConnection& connection, const QString& table,
                                 const QString& token);
+// The number of the row with the token, as stored ("0000000042"), or the empty text when
+// `table` holds none; nothing when it cannot be asked. Asked as tokenStored asks, or, with
+// `anew` false, on the connection as it is (opened when closed).
+std::optional<QString> numberOfToken(ReceiptConnection& connection, const QString& table,
+                                     const QString& token, bool anew = true);
 
 } // namespace store

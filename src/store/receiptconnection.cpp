@@ -153,16 +153,7 @@ bool ReceiptConnection::openServer(QSqlDatabase& db) {
         m_lastError = problem;
         return false;
     }
-    // Several hosts go to libpq in the connection's options.
-    if (address.hosts.size() <= 1) {
-        db.setHostName(address.host);
-        if (address.port > 0)
-            db.setPort(address.port);
-    }
-    db.setDatabaseName(address.database);
-    db.setUserName(address.user);
-    db.setPassword(address.password); // empty: libpq looks in ~/.pgpass
-    db.setConnectOptions(address.options);
+    applyServerAddress(db, address);
     const QString name = QStringLiteral("数据库服务器 %1").arg(address.shown);
     if (!db.open()) {
         m_lastError = QStringLiteral("无法连接%1：%2").arg(name, db.lastError().text().trimmed());

@@ -29,6 +29,8 @@ SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const Q
     SaveOutcome outcome;
     outcome.number = number;
     outcome.numberText = numberText;
+    outcome.table = row.table;
+    outcome.token = token;
     const QString table = row.table;
     // On a server the kind's counter row is locked until the commit, so the desks saving this
     // kind take turns; SQLite's "begin immediate" has already locked the whole store.
@@ -97,6 +99,8 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
                         const SaveRecorded& recorded) {
     SaveOutcome failed;
     const QString token = newToken();
+    failed.table = row.table;
+    failed.token = token;
     row.columns << QStringLiteral("token") << QStringLiteral("sky");
     row.values << token << row.cashier;
     if (connection.dialect() == Dialect::Postgres) {
@@ -143,6 +147,8 @@ SaveOutcome saveReceipt(ReceiptConnection& connection, ReceiptRow row, qint64 nu
                 return outcome;
             }
             failed.error = QString::fromUtf8(error.what());
+            failed.number = outcome.number;
+            failed.numberText = outcome.numberText;
             failed.unknown = !stored;
             failed.unreachable = !stored;
             return failed;

@@ -44,13 +44,15 @@ struct SaveOutcome {
     };
     Result result = Failed;
     qint64 number = 0;        // the number the row was stored under (or found taken)
-    QString numberText;       // as stored: the typed text, or the padded new number
+    QString numberText;       // as stored (or tried): the typed text, or the padded new number
     bool renumbered = false;  // the proposed number had been stored by another desk
     bool restoring = false;   // Failed while another desk restores the store
     bool unreachable = false; // Failed: the server cannot be reached
     bool unknown = false;     // Failed: the commit was sent, its answer lost, and the server
                               // could not be asked since: the receipt may be stored
     QString error;            // Failed: the store's own text
+    QString table;            // the kind's table and the receipt's token, by which an
+    QString token;            // unknown outcome is looked up once the server answers again
 };
 
 // Stores one receipt and moves its kind's counter in one transaction (on SQLite "begin

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QUrl>
+#include <atomic>
 #include <optional>
 
 namespace store {
@@ -150,17 +151,27 @@ QString parseServerUrl(const QString& url, ServerAddress* address) {
         if (!parts->ports.join(QString()).isEmpty())
             options << QStringLiteral("port=") + quoted(parts->ports.join(QLatin1Char(',')));
     }
-    bool timeout = false;
+    QStringList given;
     QString serverOptions;
     for (const auto& [key, value] : parts->query) {
         if (key == QLatin1String("options"))
             serverOptions = value + QLatin1Char(' ');
         else
             options << key + QLatin1Char('=') + value;
-        timeout = timeout || key == QLatin1String("connect_timeout");
+        given << key;
     }
-    if (!timeout)
-        options << QStringLiteral("connect_timeout=5");
+    // What a desk needs unless the address says otherwise: of several servers the one that
+    // takes writes (a standby in recovery is passed over, so after a failover the promoted
+    // one is found); a connection given up after 5 s; a statement sent to a machine that
+    // went away fails after 10 s instead of the system's quarter of an hour of resends.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"target_session_attrs", parts->hosts.size() > 1 ? "read-write" : nullptr},
+        {"connect_timeout", "5"},
+        {"tcp_user_timeout", "10000"},
+    };
+    for (const auto& [key, value] : defaults)
+        if (value && !given.contains(QLatin1String(key)))
+            options << QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value));
     // Every session reads a backslash in a quoted text as itself, whatever the server's
     // default, from its first statement on (the driver, too, learns it when it connects), so
     // a search filter can never leave its quotes.
@@ -178,6 +189,36 @@ QString parseServerUrl(const QString& url, ServerAddress* address) {
     }
     address->shown = shown.join(QLatin1Char(',')) + QLatin1Char('/') + address->database;
     return {};
+}
+
+void applyServerAddress(QSqlDatabase& db, const ServerAddress& address) {
+    // Several hosts go to libpq in the connection's options.
+    if (address.hosts.size() <= 1) {
+        db.setHostName(address.host);
+        if (address.port > 0)
+            db.setPort(address.port);
+    }
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    db.setConnectOptions(address.options);
+}
+
+bool serverAnswers(const QString& url) {
+    ServerAddress address;
+    if (!parseServerUrl(url, &address).isEmpty())
+        return false;
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("probe-%1").arg(++counter);
+    bool answers = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        applyServerAddress(db, address);
+        answers = db.open() && QSqlQuery(db).exec(QStringLiteral("select 1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answers;
 }
 
 QString serverShown(const QString& url) {

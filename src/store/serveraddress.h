@@ -22,11 +22,21 @@ struct ServerAddress {
     QString shown;   // how messages name the server: host:port/database, never the password
 };
 
-// Reads a URL; returns why it cannot be used, in Chinese, or the empty text. A connection
-// gives up after connect_timeout seconds (5 unless the URL says otherwise), so a server that
-// cannot be reached never stops the window for long; every session runs with
-// standard_conforming_strings on (added to the URL's own "options").
+// Reads a URL; returns why it cannot be used, in Chinese, or the empty text. Unless the URL
+// says otherwise, a connection gives up after connect_timeout=5 seconds and a statement whose
+// server stopped answering after tcp_user_timeout=10000 ms, so a server that cannot be reached
+// never stops the window for long, and of several hosts the one that takes writes is used
+// (target_session_attrs=read-write); every session runs with standard_conforming_strings on
+// (added to the URL's own "options").
 QString parseServerUrl(const QString& url, ServerAddress* address);
+
+// Sets a connection of Qt's PostgreSQL driver up for the address: host, port, database,
+// user, password (empty: libpq looks in ~/.pgpass) and the options.
+void applyServerAddress(QSqlDatabase& db, const ServerAddress& address);
+
+// Whether the server at `url` takes a connection now, asked on a connection of its own that
+// is closed again (any thread may ask; no store is opened, migrated or changed).
+bool serverAnswers(const QString& url);
 
 // The URL as messages may show it: the password left out.
 QString serverShown(const QString& url);

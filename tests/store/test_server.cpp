@@ -105,34 +105,47 @@ void TestServer::serverUrls_data() {
     QTest::newRow("everything")
         << "postgresql://cashier:secret@192.168.1.10:5432/clinic?sslmode=require"
         << "192.168.1.10:5432/clinic"
-        << "sslmode=require;connect_timeout=5;options='-c standard_conforming_strings=on'";
-    QTest::newRow("no password, default port") << "postgres://cashier@db/clinic"
-                                               << "db:5432/clinic"
-                                               << "connect_timeout=5;options='-c "
-                                                  "standard_conforming_strings=on'";
+        << "sslmode=require;connect_timeout=5;tcp_user_timeout=10000;options='-c "
+           "standard_conforming_strings=on'";
+    QTest::newRow("no password, default port")
+        << "postgres://cashier@db/clinic"
+        << "db:5432/clinic"
+        << "connect_timeout=5;tcp_user_timeout=10000;options='-c "
+           "standard_conforming_strings=on'";
     QTest::newRow("a socket directory") << "postgresql:///clinic?host=/run/postgresql&connect_"
                                            "timeout=2"
                                         << "/run/postgresql:5432/clinic"
-                                        << "connect_timeout=2;options='-c "
+                                        << "connect_timeout=2;tcp_user_timeout=10000;options='-c "
                                            "standard_conforming_strings=on'";
     QTest::newRow("options of the URL's own kept")
         << "postgresql://db/clinic?options=-c%20search_path%3Dit's"
         << "db:5432/clinic"
-        << "connect_timeout=5;options='-c search_path=it\\'s -c standard_conforming_strings=on'";
+        << "connect_timeout=5;tcp_user_timeout=10000;options='-c search_path=it\\'s -c "
+           "standard_conforming_strings=on'";
     QTest::newRow("two hosts, the primary wanted")
         << "postgresql://cashier:secret@db1:5432,db2:5433/clinic?target_session_attrs=read-write"
         << "db1:5432,db2:5433/clinic"
-        << "host='db1,db2';port='5432,5433';target_session_attrs=read-write;connect_timeout=5;"
+        << "host='db1,db2';port='5432,5433';target_session_attrs=read-write;connect_timeout=5;tcp_"
+           "user_timeout=10000;"
            "options='-c standard_conforming_strings=on'";
     QTest::newRow("two socket directories")
         << "postgresql:///clinic?host=/a,/b&port=5432,5433"
         << "/a:5432,/b:5433/clinic"
-        << "host='/a,/b';port='5432,5433';connect_timeout=5;options='-c "
+        << "host='/a,/"
+           "b';port='5432,5433';target_session_attrs=read-write;connect_timeout=5;tcp_user_timeout="
+           "10000;options='-c "
            "standard_conforming_strings=on'";
-    QTest::newRow("an IPv6 host and a name") << "postgresql://[::1]:5432,db2/clinic"
-                                             << "::1:5432,db2:5432/clinic"
-                                             << "host='::1,db2';port='5432,';connect_timeout=5;"
-                                                "options='-c standard_conforming_strings=on'";
+    QTest::newRow("two hosts, any of them taken as the URL says")
+        << "postgresql://db1,db2/clinic?target_session_attrs=any&tcp_user_timeout=0"
+        << "db1:5432,db2:5432/clinic"
+        << "host='db1,db2';target_session_attrs=any;tcp_user_timeout=0;connect_timeout=5;"
+           "options='-c standard_conforming_strings=on'";
+    QTest::newRow("an IPv6 host and a name")
+        << "postgresql://[::1]:5432,db2/clinic"
+        << "::1:5432,db2:5432/clinic"
+        << "host='::1,db2';port='5432,';target_session_attrs=read-write;"
+           "connect_timeout=5;tcp_user_timeout=10000;"
+           "options='-c standard_conforming_strings=on'";
     QTest::newRow("ports that do not match the hosts")
         << "postgresql://cashier:secret@db1,db2/clinic?port=1,2,3" << QString() << QString();
     QTest::newRow("a port that is none")

@@ -50,6 +50,8 @@ private slots:
     void lostCommitAnswersAreResolved();
     void unreachableServerIsToldAndLeftBehind();
     void theWindowTellsTheCashier();
+    void theDeskSettlesALostAnswerOnceTheServerIsBack_data();
+    void theDeskSettlesALostAnswerOnceTheServerIsBack();
 };
 
 void TestServerLoss::lostCommitAnswersAreResolved() {
@@ -162,6 +164,57 @@ void TestServerLoss::theWindowTellsTheCashier() {
         QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
         QCOMPARE(answerer.previews().size(), 1);
         QVERIFY(status->isHidden());
+    }
+    QDir::setCurrent(before);
+}
+
+void TestServerLoss::theDeskSettlesALostAnswerOnceTheServerIsBack_data() {
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the commit took effect")
+        << true << "服务器恢复后查明：收据 0000000001 已经保存（没有打印，可在查询页补打）";
+    QTest::newRow("the commit never arrived")
+        << false << "服务器恢复后查明：收据 0000000001 没有保存，请重新打印";
+}
+
+// The commit's answer is lost and the server gone: the cashier is told it cannot be known; a
+// second 打印 meanwhile stores nothing; once the server answers (nothing typed, nothing
+// clicked) the status line goes and the desk tells what became of the receipt.
+void TestServerLoss::theDeskSettlesALostAnswerOnceTheServerIsBack() {
+    QFETCH(bool, committed);
+    QFETCH(QString, told);
+    StoreRoute place(StoreRoute::Postgres);
+    REQUIRE_ROUTE(place);
+    Proxied through(place);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        ModalAnswerer answerer;
+        app::TfrmMain window(through.location);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* status = window.findChild<QLabel*>("s1Connection");
+        window.findChild<QLineEdit*>("edtname")->setText("张三");
+        if (committed)
+            through.proxy.dropNextCommitAnswerAndRefuse();
+        else
+            through.proxy.dropNextCommitAndRefuse();
+        answerer.answer(QMessageBox::Yes);
+        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+        QCOMPARE(answerer.texts().last(),
+                 QStringLiteral("服务器连接中断，无法确认收据是否已经保存；服务器恢复后本收费台"
+                                "会自动查明并告知，在此之前请不要重新打印"));
+        QVERIFY(!status->isHidden());
+        answerer.answer(QMessageBox::Yes);
+        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+        QCOMPARE(answerer.texts().last(), QStringLiteral("服务器无法连接，收据没有保存"));
+
+        through.proxy.setRefusing(false);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.texts().last(), told, 10000);
+        QVERIFY(status->isHidden());
+        QCOMPARE(answerer.previews().size(), 0);
+        QCOMPARE(place.scalar("select count(*) from tmz").toInt(), committed ? 1 : 0);
     }
     QDir::setCurrent(before);
 }

@@ -57,6 +57,8 @@ private:
             return;
         if (data.contains("COMMIT") && m_proxy.m_swallowCommit.exchange(false)) {
             ++m_proxy.m_dropped;
+            if (m_proxy.m_refuseAfterDrop.exchange(false))
+                m_proxy.m_refusing = true;
             pair.client->abort();
             pair.server->abort();
             return;

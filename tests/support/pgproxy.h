@@ -34,6 +34,11 @@ public:
     }
     // The next COMMIT never reaches the server: the connection is dropped before it.
     void dropNextCommit() { m_swallowCommit = true; }
+    // As dropNextCommit, then refusing every connection.
+    void dropNextCommitAndRefuse() {
+        m_refuseAfterDrop = true;
+        m_swallowCommit = true;
+    }
     int commitsDropped() const { return m_dropped; }
 
 private:
