@@ -53,6 +53,7 @@ private:
     void fromClient(int at) {
         Pair& pair = m_pairs[at];
         const QByteArray data = pair.client->readAll();
+        ++m_proxy.m_clientWrites;
         if (!pair.server->waitForConnected(5000))
             return;
         if (data.contains("COMMIT") && m_proxy.m_swallowCommit.exchange(false)) {

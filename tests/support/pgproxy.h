@@ -40,6 +40,8 @@ public:
         m_swallowCommit = true;
     }
     int commitsDropped() const { return m_dropped; }
+    // How many times a desk sent something and waited: its round trips to the server.
+    int clientWrites() const { return m_clientWrites; }
 
 private:
     class Worker;
@@ -51,4 +53,5 @@ private:
     std::atomic<bool> m_refuseAfterDrop{false};
     std::atomic<bool> m_swallowCommit{false};
     std::atomic<int> m_dropped{0};
+    std::atomic<int> m_clientWrites{0};
 };
