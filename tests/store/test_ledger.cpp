@@ -73,8 +73,9 @@ void TestLedger::tamperingIsFound_data() {
          "update tmz set num='0000000003' where num='x'",
          {"收据 0000000002：票号与签名记录不符", "收据 0000000003：票号与签名记录不符"}},
         {"a receipt without an entry",
+         // (printed after the ledger began by every clock: the server's is the real one)
          "insert into tmz(num,name,hj,zyf,prtime) values('0000000009','王五',5,5,"
-         "'2026-12-13 09:00:00')",
+         "'2099-12-31 09:00:00')",
          {"收据 0000000009：没有签名记录"}},
         {"a deleted entry",
          "delete from tledger where seq=3",

@@ -110,7 +110,7 @@ void TestVerification::everyRecordIsChecked_data() {
           "结账 JZ20261213001：门诊收据的合计与所结的收据不符"}},
         {"a void without an entry",
          "insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,'补录',"
-         "'2026-12-13 12:00:00' from tmz where num='0000000003'",
+         "'2099-12-31 12:00:00' from tmz where num='0000000003'",
          {"结账 JZ20261213001：门诊收据的合计与所结的收据不符",
           "收据 0000000003：作废记录没有签名记录"}},
         {"a settlement's counted cash",
