@@ -18,8 +18,9 @@ QString newToken() {
 
 std::optional<QString> numberOfToken(ReceiptConnection& connection, const QString& table,
                                      const QString& token, bool anew) {
-    if (anew && connection.dialect() == Dialect::Postgres ? !connection.reconnect()
-                                                          : !connection.open())
+    const bool reached = anew && connection.dialect() == Dialect::Postgres ? connection.reconnect()
+                                                                           : connection.open();
+    if (!reached)
         return std::nullopt;
     try {
         QSqlQuery query = runBound(

@@ -28,10 +28,14 @@ using namespace store;
 
 namespace {
 
-// A primary and its synchronous standby in a temporary folder, stopped when it goes.
+// A primary and its synchronous standby in a temporary folder (under CASHIER_TEST_CLUSTERS
+// when given, where the test run stops whatever a crash leaves running), stopped when it goes.
 class ServerPair {
 public:
-    ServerPair() {
+    ServerPair()
+        : m_dir(qEnvironmentVariableIsEmpty("CASHIER_TEST_CLUSTERS")
+                    ? QDir::tempPath() + "/failover-XXXXXX"
+                    : qEnvironmentVariable("CASHIER_TEST_CLUSTERS") + "/failover-XXXXXX") {
         QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ReadOther |
                                                 QFile::ExeOther);
         m_url = QString::fromUtf8(run("start-pair").trimmed());
@@ -55,7 +59,7 @@ private:
     QByteArray run(const char* command) {
         QProcess cluster;
         cluster.start(QStringLiteral(CASHIER_SOURCE_DIR "/tests/support/pgcluster"),
-                      {QLatin1String(command), m_dir.filePath("pair")});
+                      {QLatin1String(command), m_dir.path()});
         cluster.waitForFinished(120000);
         return cluster.exitCode() == 0 ? cluster.readAllStandardOutput() : QByteArray();
     }
