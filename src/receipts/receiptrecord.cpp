@@ -170,6 +170,17 @@ QString keysStatementBase(const ReceiptKind& kind) {
              QString::fromLatin1(kind.table));
 }
 
+QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart) {
+    return QStringLiteral(
+               "select count(*)-coalesce(sum(v),0),coalesce(sum((1-v)*f),0),coalesce(sum(v),0),"
+               "coalesce(sum(v*f),0) from (select case when id in (select receipt from tvoid "
+               "where itype=%1) then 1 else 0 end v,cast(round(%2*100) as bigint) f from %3 "
+               "where 1=1 %4) k")
+        .arg(kind.itype)
+        .arg(QString::fromLatin1(kind.byRole(FieldRole::Total)->column),
+             QString::fromLatin1(kind.table), filtersPart);
+}
+
 QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to) {
     return QStringLiteral(" and %1 between '%2' and '%3' ")
         .arg(QString::fromLatin1(kind.dayColumn), from.toString(store::storedDatePattern),

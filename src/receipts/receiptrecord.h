@@ -64,6 +64,12 @@ QString searchStatementBase(const ReceiptKind& kind);
 // the result, "select id,hj,num from <table> where 1=1 ".
 QString keysStatementBase(const ReceiptKind& kind);
 
+// The search's totals over the same filter (the filters' part of the statement, as the
+// search appends it after "where 1=1 "), one row: the receipts not void and their total, then
+// the void ones and theirs, the totals in fen summed by the store as whole numbers, so they
+// are exact on SQLite (whose amounts are binary reals) as on the server.
+QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart);
+
 // The filter of a date range on the kind's day column, both days included:
 // " and operdate between '2026-12-01' and '2026-12-12' ".
 QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to);

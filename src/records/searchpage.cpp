@@ -177,13 +177,6 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     connect(m_actions[2], &QPushButton::clicked, this, widgets::guard([this] { refundCurrent(); }));
     connect(m_actions[3], &QPushButton::clicked, this, widgets::guard([this] { exportResult(); }));
     connect(m_verify, &QLineEdit::returnPressed, this, widgets::guard([this] { verifyTicket(); }));
-
-    // The companion's rows add up the totals as they arrive.
-    connect(m_keys, &store::StoreQuery::rowsFetched, this, [this](qint64 first, qint64 last) {
-        tallyRows(first, last);
-        showTotals();
-    });
-    connect(m_keys, &store::StoreQuery::fetchFinished, this, [this] { showTotals(); });
 }
 
 QString SearchPage::filtersPart() const {
@@ -214,13 +207,17 @@ void SearchPage::search() {
     const store::StatementResult keys =
         store::runSql(*m_keys, m_desk.connection(),
                       receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
+    m_results->setTotalsStatement(receipts::totalsStatement(m_kind, filtersPart()));
     const store::StatementResult rows =
         store::runSql(*m_results, m_desk.connection(), statement(), false);
     if ((keys < 0 || rows < 0) && m_desk.connection().lost())
         widgets::showMessage(QStringLiteral("无法查询：服务器连接中断"));
     m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
     showRefundStates();
-    retally();
+    m_tally = Tally();
+    if (const std::vector<qint64>& totals = m_results->totals(); totals.size() == 4)
+        m_tally = Tally{totals[0], totals[2], totals[1] * 100, totals[3] * 100};
+    showTotals();
 }
 
 void SearchPage::showRefundStates() {
@@ -235,30 +232,6 @@ void SearchPage::showRefundStates() {
     m_model->setMarks(std::move(marks));
 }
 
-void SearchPage::retally() {
-    m_tally = Tally();
-    if (m_keys->fetchedRows() > 0)
-        tallyRows(0, m_keys->fetchedRows() - 1);
-    showTotals();
-}
-
-void SearchPage::tallyRows(qint64 first, qint64 last) {
-    store::StoreQuery* keys = m_keys;
-    for (qint64 row = first; row <= last; ++row) {
-        const qint64 id = keys->fetchedValue(row, 0).toLongLong();
-        const amounts::Money total =
-            amounts::ParseAmount(keys->fetchedValue(row, 1).toString().toStdString());
-        if (m_model->isVoidId(id)) {
-            ++m_tally.voided;
-            m_tally.voidTotal += total;
-        } else {
-            ++m_tally.valid;
-            m_tally.total += total;
-        }
-    }
-    m_tally.rows = std::max(m_tally.rows, last + 1);
-}
-
 void SearchPage::showTotals() {
     m_totals->setText(totalsText());
 }
@@ -267,8 +240,6 @@ QString SearchPage::totalsText() const {
     store::StoreQuery* results = m_results;
     if (!results->isOpen())
         return {};
-    if (m_keys->isFetching() || m_tally.rows < results->rowCount())
-        return QStringLiteral("共 %1 张，合计计算中…").arg(results->rowCount());
     QString text = QStringLiteral("共 %1 张，合计 %2 元")
                        .arg(m_tally.valid)
                        .arg(store::moneyText(m_tally.total));
@@ -323,7 +294,12 @@ void SearchPage::voidCurrent() {
     const std::optional<store::ShownReceipt> shown = currentReceipt();
     if (shown && voidReceiptWithReason(m_kind, m_desk, *shown)) {
         m_model->markVoid(shown->id);
-        retally();
+        const amounts::Money total = amounts::ParseAmount(shown->total.toStdString());
+        --m_tally.valid;
+        m_tally.total -= total;
+        ++m_tally.voided;
+        m_tally.voidTotal += total;
+        showTotals();
     }
 }
 

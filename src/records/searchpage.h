@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amounts/money.h"
 #include "receipts/receiptkinds.h"
 #include "records/resultmodel.h"
 #include "store/receiptlog.h"
@@ -80,16 +81,15 @@ protected:
 private:
     // The status column's refund marks, read from the store.
     void showRefundStates();
+    // The totals line's figures: the store's sums over the search's filter at the moment of
+    // the search, moved by the voids made on this page since.
     struct Tally {
-        qint64 rows = 0; // companion rows counted so far
         qint64 valid = 0;
         qint64 voided = 0;
-        qint64 total = 0;     // ten-thousandths of a yuan, receipts not void
-        qint64 voidTotal = 0; // of the void ones
+        amounts::Money total = 0;     // receipts not void
+        amounts::Money voidTotal = 0; // the void ones
     };
     QString filtersPart() const;
-    void tallyRows(qint64 first, qint64 last);
-    void retally();
     void showTotals();
     // Fetch steps of `milliseconds` for the grid's query and its companion.
     void setFetchSteps(int milliseconds);

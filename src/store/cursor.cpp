@@ -74,23 +74,25 @@ public:
 
     bool sharesConnection() const override { return !m_owned; }
 
-    // On its own connection the count runs in the read transaction the pending statement
-    // holds: the same moment of the store.
-    std::optional<qint64> countAtSameMoment(const QString& statement) override {
+    // On its own connection a count or a sum runs in the read transaction the pending
+    // statement holds: the same moment of the store.
+    std::optional<std::vector<qint64>> integersAtSameMoment(const QString& statement) override {
         if (!m_owned)
             return std::nullopt;
-        sqlite3_stmt* count = nullptr;
+        sqlite3_stmt* read = nullptr;
         const QByteArray sql = statement.toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &count, nullptr) !=
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &read, nullptr) !=
                 SQLITE_OK ||
-            sqlite3_step(count) != SQLITE_ROW) {
+            sqlite3_step(read) != SQLITE_ROW) {
             const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_finalize(count);
+            sqlite3_finalize(read);
             throw StoreError(error);
         }
-        const qint64 rows = sqlite3_column_int64(count, 0);
-        sqlite3_finalize(count);
-        return rows;
+        std::vector<qint64> values;
+        for (int c = 0; c < sqlite3_column_count(read); ++c)
+            values.push_back(sqlite3_column_int64(read, c));
+        sqlite3_finalize(read);
+        return values;
     }
 
 private:
@@ -214,11 +216,14 @@ public:
         return true;
     }
 
-    std::optional<qint64> countAtSameMoment(const QString& statement) override {
-        QSqlQuery count = run(statement);
-        if (!count.next())
-            throw StoreError(QStringLiteral("The row count is missing"));
-        return count.value(0).toLongLong();
+    std::optional<std::vector<qint64>> integersAtSameMoment(const QString& statement) override {
+        QSqlQuery read = run(statement);
+        if (!read.next())
+            throw StoreError(QStringLiteral("The statement returned no row: %1").arg(statement));
+        std::vector<qint64> values;
+        for (int c = 0; c < read.record().count(); ++c)
+            values.push_back(read.value(c).toLongLong());
+        return values;
     }
 
 private:

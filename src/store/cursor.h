@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -19,10 +20,11 @@ public:
     // Whether the cursor reads through the store's main connection, so that a statement there
     // must first complete it; a cursor on a connection of its own keeps its snapshot apart.
     virtual bool sharesConnection() const { return true; }
-    // The rows of `statement` (a statement in the store's dialect) counted at the same moment
-    // of the store as this cursor's, where the cursor can; nothing where the caller counts on
-    // the connection (SQLite: the pending statement holds its snapshot there).
-    virtual std::optional<qint64> countAtSameMoment(const QString& statement) {
+    // The first row of `statement` (a statement in the store's dialect whose columns are
+    // whole numbers: a count, sums of fen) read at the same moment of the store as this
+    // cursor's, where the cursor can; nothing where the caller reads on the connection
+    // (SQLite: the pending statement holds its snapshot there). A null value reads 0.
+    virtual std::optional<std::vector<qint64>> integersAtSameMoment(const QString& statement) {
         Q_UNUSED(statement);
         return std::nullopt;
     }

@@ -32,6 +32,7 @@ void StoreQuery::close() {
     m_columns.clear();
     m_rows.reset(0);
     m_count = 0;
+    m_totals.clear();
     if (hadResult)
         emit resultChanged();
 }
@@ -82,7 +83,12 @@ qint64 StoreQuery::open() {
 
 void StoreQuery::fetchFirstRows() {
     const bool inSteps = m_mode == Fetch::InSteps;
-    if (!fetchRows(inSteps ? firstRows : -1, -1)) {
+    const bool more = fetchRows(inSteps ? firstRows : -1, -1);
+    // The totals, like the count, are read while the statement is pending: the same snapshot
+    // (a result whole in its first rows has ended its own; the totals follow at once).
+    if (!m_totalsText.isEmpty())
+        m_totals = integersAtSameMoment(m_connection->sql(m_totalsText));
+    if (!more) {
         // The whole result is here.
         m_count = m_rows.rowCount();
         endFetch();
@@ -105,17 +111,23 @@ qint64 StoreQuery::countRows() const {
         QRegularExpression::CaseInsensitiveOption);
     QString inner = m_text;
     inner.remove(finalOrder);
-    const QString statement =
-        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner));
+    return integersAtSameMoment(
+        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner)))[0];
+}
+
+std::vector<qint64> StoreQuery::integersAtSameMoment(const QString& statement) const {
     if (m_pending)
-        if (const std::optional<qint64> counted = m_pending->countAtSameMoment(statement))
-            return *counted;
+        if (std::optional<std::vector<qint64>> values = m_pending->integersAtSameMoment(statement))
+            return std::move(*values);
+    auto read = Cursor::open(m_connection->database(), statement, Cursor::Reading::OnConnection);
     RowStore result;
-    result.reset(1);
-    auto count = Cursor::open(m_connection->database(), statement, Cursor::Reading::OnConnection);
-    if (!count->next(result))
-        throw StoreError(QStringLiteral("The row count is missing"));
-    return result.text(0, 0).toLongLong();
+    result.reset(int(read->columns().size()));
+    if (!read->next(result))
+        throw StoreError(QStringLiteral("The statement returned no row: %1").arg(statement));
+    std::vector<qint64> values;
+    for (int c = 0; c < int(read->columns().size()); ++c)
+        values.push_back(result.text(0, c).toLongLong());
+    return values;
 }
 
 // Fetches up to `limit` rows in all (-1: no limit) for at most `milliseconds` (-1: no

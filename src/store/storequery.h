@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace store {
 
@@ -49,6 +50,13 @@ public:
     // A query fetching in steps counts its rows at once unless told not to (a companion of a
     // search whose count is already known); uncounted, rowCount() is -1 until the fetch ends.
     void setCounted(bool counted) { m_counted = counted; }
+
+    // A statement (in the program's dialect) whose one row of whole numbers open() reads with
+    // the result, at the same moment of the store: a search's totals line, summed by the store
+    // over the same filter instead of tallied from fetched rows. totals() holds its values
+    // while the result is open (empty without a statement).
+    void setTotalsStatement(const QString& statement) { m_totalsText = statement; }
+    const std::vector<qint64>& totals() const { return m_totals; }
 
     void close();
     bool isOpen() const { return m_open; }
@@ -112,6 +120,9 @@ private:
     void requireOpenConnection() const;
     void fetchFirstRows();
     qint64 countRows() const;
+    // The first row of whole numbers of a statement in the store's dialect, at the moment of
+    // the pending result where the cursor can tell it, else on the connection.
+    std::vector<qint64> integersAtSameMoment(const QString& statement) const;
     bool fetchRows(qint64 limit, int milliseconds);
     void fetchStep();
     void endFetch();
@@ -125,6 +136,8 @@ private:
     QStringList m_columns;
     RowStore m_rows;
     qint64 m_count = 0;
+    QString m_totalsText;
+    std::vector<qint64> m_totals;
     std::unique_ptr<Cursor> m_pending;
     QTimer m_stepTimer;
 };

@@ -3,7 +3,10 @@
 #include "receipts/receiptrecord.h"
 #include "records/searchpage.h"
 #include "records/searchstatement.h"
+#include "store/receiptconnection.h"
+#include "store/runsql.h"
 #include "store/storequery.h"
+#include "storeroutes.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -55,6 +58,8 @@ private slots:
     void filterThatCannotBeQuotedIsNamed();
     void largeResultIsExactWhileFetching();
     void printDuringAMillionRowFetch();
+    void totalsAreTheStoresOwnSums_data();
+    void totalsAreTheStoresOwnSums();
 };
 
 void TestSearch::statements_data() {
@@ -277,8 +282,10 @@ void TestSearch::largeResultIsExactWhileFetching() {
     f.click("btnmzquery");
     auto* query = f.window->findChild<store::StoreQuery*>("adomz");
     auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
-    // The count is exact at once, while most rows are still to come.
+    // The count and the totals are exact at once, while most rows are still to come.
     QCOMPARE(query->rowCount(), 20000);
+    auto* totals = f.window->findChild<QLabel*>("lblmztotal");
+    QCOMPARE(totals->text(), QStringLiteral("共 20000 张，合计 200010000.00 元"));
     QCOMPARE(grid->model()->rowCount(), 20000);
     QVERIFY(query->isFetching());
     // A row ahead of the fetch shows blank at once and fills in when it arrives.
@@ -306,6 +313,7 @@ void TestSearch::largeResultIsExactWhileFetching() {
     QCOMPARE(query->fetchedRows(), 20000);
     QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("0000020000"));
     QCOMPARE(grid->model()->index(10000, 1).data().toString(), QStringLiteral("N10000"));
+    QCOMPARE(totals->text(), QStringLiteral("共 20000 张，合计 200010000.00 元"));
 }
 
 // A receipt printed on another page while a search of a million receipts is still fetching
@@ -339,6 +347,61 @@ void TestSearch::printDuringAMillionRowFetch() {
     QCOMPARE(grid->model()->rowCount(), 1000000);
     QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("0001000000"));
     QCOMPARE(grid->model()->index(999999, 1).data().toString(), QStringLiteral("N1"));
+}
+
+void TestSearch::totalsAreTheStoresOwnSums_data() {
+    QTest::addColumn<int>("route");
+    QTest::newRow("SQLite") << int(StoreRoute::Sqlite);
+    QTest::newRow("ODBC") << int(StoreRoute::Odbc);
+    QTest::newRow("server") << int(StoreRoute::Postgres);
+}
+
+// The totals line's figures are the store's own sums over the search's filter, to the fen,
+// voids apart: amounts a binary real cannot hold (0.10, 0.20), the largest a receipt prints,
+// a void, and a row the filter leaves out.
+void TestSearch::totalsAreTheStoresOwnSums() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    store::ReceiptConnection connection(place.location());
+    QVERIFY(connection.open()); // lays the store out
+    const char* amounts[] = {"0.10", "0.20", "12.50", "9999999999999.99", "1234567.89", "0.01"};
+    int n = 0;
+    for (const char* amount : amounts)
+        QVERIFY(place.exec(QStringLiteral("insert into tmz(num,name,operdate,hj) values("
+                                          "'%1','甲','2016-07-06',%2)")
+                               .arg(++n, 10, 10, QLatin1Char('0'))
+                               .arg(QLatin1String(amount))));
+    QVERIFY(place.exec("insert into tmz(num,name,operdate,hj) values('0000000099','乙',"
+                       "'2016-07-06',5)"));
+    QVERIFY(place.exec("insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,'错',"
+                       "'2016-07-06 10:00:00' from tmz where num='0000000003'"));
+
+    store::StoreQuery query("adomz", &connection);
+    query.setFetchMode(store::StoreQuery::Fetch::InSteps);
+    const receipts::ReceiptKind& kind = receipts::outpatientKind();
+    const QString filter = QStringLiteral(" and name like '%甲%' ");
+    query.setTotalsStatement(receipts::totalsStatement(kind, filter));
+    QCOMPARE(store::runSql(query, connection,
+                           receipts::searchStatementBase(kind) + filter + " order by id desc",
+                           false),
+             6);
+    const std::vector<qint64> totals = query.totals();
+    QCOMPARE(totals.size(), std::size_t(4));
+    const auto cents = [&place](const char* condition) {
+        return std::llround(place
+                                .scalar(QStringLiteral("select sum(hj) from tmz where name='甲' "
+                                                       "and id %1 in (select receipt from tvoid)")
+                                            .arg(QLatin1String(condition)))
+                                .toDouble() *
+                            100);
+    };
+    QCOMPARE(totals[0], qint64(5));
+    QCOMPARE(totals[1], cents("not"));
+    QCOMPARE(totals[1], qint64(1'000'000'123'456'819));
+    QCOMPARE(totals[2], qint64(1));
+    QCOMPARE(totals[3], cents(""));
+    QCOMPARE(totals[3], qint64(1250));
 }
 
 QTEST_MAIN(TestSearch)
