@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/clocktext.h"
+#include "app/dailybackuprun.h"
 #include "app/serverwatch.h"
 #include "receipts/cashierdialogs.h"
 #include "receipts/dayreport.h"
@@ -13,8 +14,8 @@
 #include "records/searchpage.h"
 #include "records/settingspage.h"
 #include "records/settlementpage.h"
-#include "store/backup.h"
 #include "store/clock.h"
+#include "store/dailybackup.h"
 #include "store/deskkey.h"
 #include "store/receiptconnection.h"
 #include "widgets/dialogs.h"
@@ -50,6 +51,7 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, store::Clock& cloc
     setFont(widgets::uiFont(11));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    m_dailyBackup = new DailyBackupRun(this);
     buildPages();
     buildStatusBar();
 
@@ -292,10 +294,12 @@ void TfrmMain::openStore() {
         widgets::showMessage(QStringLiteral("收据签名不可用，收据将不带签名保存：%1").arg(problem));
     // The entries added since this desk last looked, by any desk of the store.
     showLedgerFaults(receipts::checkNewLedgerEntries(*m_desk));
-    // The first start of a day keeps a copy of the store of the day before.
-    if (const QString error = store::dailyBackup(connection, m_desk->clock().today());
-        !error.isEmpty())
-        widgets::showMessage(QStringLiteral("自动备份失败：%1").arg(error));
+    // The first start of a day keeps a copy of the store of the day before: a data source's
+    // through the connection now, a store file's once the window is shown (FormShow).
+    if (connection.location().kind == store::StoreLocation::Kind::OdbcDataSource)
+        if (const QString error = store::dailyBackup(connection, m_desk->clock().today());
+            !error.isEmpty())
+            widgets::showMessage(QStringLiteral("自动备份失败：%1").arg(error));
 }
 
 void TfrmMain::showLedgerFaults(const QStringList& faults) {
@@ -322,8 +326,18 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
 }
 
+void TfrmMain::waitForDailyBackup() {
+    m_dailyBackup->wait();
+}
+
 void TfrmMain::FormShow() {
     const QDate today = m_desk->clock().today();
+    // The window is on the screen before the day's backup is begun, on a thread of its own.
+    QTimer::singleShot(0, this, widgets::guard([this] {
+                           if (m_desk->connection().isOpen())
+                               m_dailyBackup->start(m_desk->connection().location(),
+                                                    m_desk->clock().today());
+                       }));
     for (widgets::LazyPage* page : m_receiptPages)
         if (page->isBuilt())
             static_cast<receipts::ReceiptPage*>(page->page())->setDates(today);

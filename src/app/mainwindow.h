@@ -27,6 +27,7 @@ class LazyPage;
 
 namespace app {
 
+class DailyBackupRun;
 class ServerWatch;
 
 // The main window, frmMain: composes the desk's pages (a receipt page and a search page per
@@ -64,6 +65,9 @@ public:
     // log-in.
     void lockDesk();
 
+    // Until the day's backup, begun once the window is shown, is written and its outcome told.
+    void waitForDailyBackup();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -99,6 +103,7 @@ private:
     QLabel* m_clockPanel = nullptr;
     QLabel* m_connectionPanel = nullptr;
     ServerWatch* m_serverWatch = nullptr;
+    DailyBackupRun* m_dailyBackup = nullptr;
     QLabel* m_cashierPanel = nullptr;
     QLabel* m_ledgerPanel = nullptr;
     QPushButton* m_btnlock = nullptr;

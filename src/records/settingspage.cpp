@@ -9,6 +9,7 @@
 #include "records/usersdialog.h"
 #include "store/backup.h"
 #include "store/clock.h"
+#include "store/compressedfile.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
 #include "store/restore.h"
@@ -26,6 +27,8 @@ namespace records {
 namespace {
 
 const QString backupFilter = QStringLiteral("收据数据库 (*.db)");
+// The restore also takes the daily backups, kept compressed.
+const QString restoreFilter = QStringLiteral("收据数据库 (*.db *.db.zst)");
 
 } // namespace
 
@@ -183,12 +186,20 @@ void SettingsPage::btnrestoreClick() {
         return;
     }
     const QDir folder = store::backupFolder(m_connection.location());
-    const QString path = widgets::chooseFileToOpen(this, QStringLiteral("恢复数据"), folder.path(),
-                                                   backupFilter + QStringLiteral(";;所有文件 (*)"));
+    const QString path =
+        widgets::chooseFileToOpen(this, QStringLiteral("恢复数据"), folder.path(),
+                                  restoreFilter + QStringLiteral(";;所有文件 (*)"));
     if (path.isEmpty())
         return;
+    // A daily backup is compressed: read decompressed, the file itself is only read.
+    const store::ReadableBackup readable(path);
+    if (!readable.error().isEmpty()) {
+        widgets::showMessage(QStringLiteral("不能恢复：%1").arg(readable.error()));
+        return;
+    }
     store::BackupContents contents;
-    if (const QString problem = store::inspectBackup(path, &contents); !problem.isEmpty()) {
+    if (const QString problem = store::inspectBackup(readable.path(), &contents);
+        !problem.isEmpty()) {
         widgets::showMessage(QStringLiteral("不能恢复：%1").arg(problem));
         return;
     }
@@ -203,7 +214,7 @@ void SettingsPage::btnrestoreClick() {
                  contents.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                  counts.join(QStringLiteral("，")));
     // Only the receipts, counters, voids and reprints are restored.
-    if (const QStringList leftOut = store::leftOutOfBackup(path); !leftOut.isEmpty())
+    if (const QStringList leftOut = store::leftOutOfBackup(readable.path()); !leftOut.isEmpty())
         question += QStringLiteral("\n备份中的以下内容不会恢复：%1")
                         .arg(leftOut.join(QStringLiteral("、")));
     if (widgets::askYesNo(question, QMessageBox::No) != QMessageBox::Yes)
@@ -216,7 +227,7 @@ void SettingsPage::btnrestoreClick() {
         return;
     }
     const store::RestoreOutcome restored =
-        store::restoreStore(m_connection, path, m_desk.signer(), m_desk.clock().now());
+        store::restoreStore(m_connection, readable.path(), m_desk.signer(), m_desk.clock().now());
     if (!restored.error.isEmpty()) {
         widgets::showMessage(QStringLiteral("恢复失败：%1").arg(restored.error));
         return;

@@ -252,23 +252,4 @@ QString inspectBackup(const QString& path, BackupContents* contents) {
     return problem;
 }
 
-QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep) {
-    // A server's database is backed up on the server.
-    if (connection.dialect() == Dialect::Postgres)
-        return {};
-    QDir folder = backupFolder(connection.location());
-    const QString name =
-        QStringLiteral("auto-%1.db").arg(today.toString(QStringLiteral("yyyyMMdd")));
-    if (folder.exists(name))
-        return {};
-    if (const QString error = backupStore(connection, folder.filePath(name)); !error.isEmpty())
-        return error;
-    // The names sort by date: everything before the newest `keep` goes.
-    const QStringList daily =
-        folder.entryList({QStringLiteral("auto-????????.db")}, QDir::Files, QDir::Name);
-    for (qsizetype i = 0; i + keep < daily.size(); ++i)
-        folder.remove(daily[i]);
-    return {};
-}
-
 } // namespace store

@@ -43,11 +43,6 @@ struct BackupContents {
 // reason in Chinese when it is not, else fills *contents. The file is only read.
 QString inspectBackup(const QString& path, BackupContents* contents);
 
-// The daily backup: on the first start of a day, "auto-YYYYMMDD.db" in the backup folder,
-// keeping the newest `keep` of them. Returns the reason in Chinese when it cannot be
-// written; the empty text when it was written or today's exists.
-QString dailyBackup(ReceiptConnection& connection, const QDate& today, int keep = 30);
-
 // On a server the store is backed up by the server's own tools: what the cashier is told,
 // with the commands for this server (pg_dump, pg_restore), the password left out.
 QString serverBackupAdvice(const StoreLocation& location);

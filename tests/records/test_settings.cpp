@@ -2,6 +2,9 @@
 #include "receiptfixture.h"
 #include "receipts/desk.h"
 #include "store/backup.h"
+#include "store/compressedfile.h"
+#include "store/dailybackup.h"
+#include "store/receiptconnection.h"
 #include "store/schema.h"
 
 #include <QDirIterator>
@@ -72,7 +75,10 @@ private slots:
     void saveDuringARestoreIsTold();
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
-    void dailyBackupKeepsThirty();
+    void dailyBackupIsCompressedAndRestorable();
+    void dailyBackupBesideAWritingDesk();
+    void dailyBackupsKept_data();
+    void dailyBackupsKept();
     void restoreDefaultTemplate();
     void buttonsShowTheirWholeCaptions();
 };
@@ -348,6 +354,10 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup_data() {
         << QByteArray("other") << "%1 不是收据数据库：缺少表 tmz";
     QTest::newRow("damaged pages") << QByteArray("damaged") << "%1 已损坏：完整性检查没有通过";
     QTest::newRow("empty file") << QByteArray() << "%1 是空文件，不是收据数据库";
+    QTest::newRow("a compressed backup cut short")
+        << QByteArray("cut") << "%1 不是完整的压缩备份：文件不完整";
+    QTest::newRow("a compressed backup with more after it")
+        << QByteArray("trailing") << "%1 不是完整的压缩备份：压缩数据之后还有其他内容";
     QTest::newRow("a newer program's store")
         << QByteArray("newer")
         << "收据数据库 %1 由更新版本的程序创建（版本 99），请升级本程序后再使用";
@@ -359,8 +369,19 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
     ReceiptFixture f;
     addReceipts(f.storePath());
     f.choosePage(4);
-    const QString file = f.path("candidate.db");
-    if (content == "other") {
+    QString file = f.path("candidate.db");
+    if (content == "cut" || content == "trailing") {
+        f.answerer->chooseFile(file);
+        f.click("btnbackup");
+        QCOMPARE(store::compressFile(file, file + ".zst"), QString());
+        file += ".zst";
+        QFile compressed(file);
+        QVERIFY(compressed.open(QIODevice::ReadWrite));
+        if (content == "cut")
+            QVERIFY(compressed.resize(compressed.size() / 2));
+        else
+            compressed.seek(compressed.size()), compressed.write("xx");
+    } else if (content == "other") {
         rawExec(file, "create table notes(x)");
     } else if (content == "newer") {
         f.answerer->chooseFile(file);
@@ -391,25 +412,88 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
     QCOMPARE(count(f.storePath(), "tmz"), 1);
 }
 
-void TestSettings::dailyBackupKeepsThirty() {
+// The first start of a day writes the day's backup after the window is shown, compressed;
+// a second start that day writes nothing; the restore takes it back.
+void TestSettings::dailyBackupIsCompressedAndRestorable() {
+    ReceiptFixture f; // waits for the day's backup
+    const QString today = store::dailyBackupName(QDate::currentDate());
+    QCOMPARE(backupsIn(f, "auto-*"), QStringList{today});
+    const QString daily = f.path("backups/" + today);
+    QVERIFY(store::isCompressedFile(daily));
+    QCOMPARE(
+        store::writeDailyBackup(f.window->desk().connection().location(), QDate::currentDate()),
+        QString());
+    QCOMPARE(backupsIn(f, "auto-*"), QStringList{today});
+
+    addReceipts(f.storePath());
+    f.choosePage(4);
+    f.answerer->chooseFile(daily);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    QVERIFY2(f.answerer->texts().first().contains("门诊收据 0 张，住院收据 0 张"),
+             qPrintable(f.answerer->texts().first()));
+    QVERIFY2(f.answerer->texts().last().startsWith("数据已恢复。"),
+             qPrintable(f.answerer->texts().last()));
+    QCOMPARE(count(f.storePath(), "tmz"), 0);
+    QVERIFY(QFile::exists(daily));
+    // Nothing of the decompression is left beside it.
+    QCOMPARE(QDir(f.path("backups")).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+// Another desk busy writing neither stops the day's backup nor is stopped by it.
+void TestSettings::dailyBackupBesideAWritingDesk() {
     ReceiptFixture f;
-    const QString today = "auto-" + QDate::currentDate().toString("yyyyMMdd") + ".db";
-    QCOMPARE(backupsIn(f, "auto-*.db"), QStringList{today});
-    // Forty older days, then the next start of the day.
-    for (int d = 1; d <= 40; ++d) {
-        QFile old(
-            f.path("backups/auto-" + QDate(2020, 1, 1).addDays(d).toString("yyyyMMdd") + ".db"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-    }
+    addReceipts(f.storePath());
     const QDate tomorrow = QDate::currentDate().addDays(1);
-    QCOMPARE(store::dailyBackup(f.window->desk().connection(), tomorrow), QString());
-    const QStringList kept = backupsIn(f, "auto-*.db");
-    QCOMPARE(kept.size(), 30);
-    QCOMPARE(kept.last(), "auto-" + tomorrow.toString("yyyyMMdd") + ".db");
-    QVERIFY(kept.contains(today));
-    // A second start on the same day writes nothing new.
-    QCOMPARE(store::dailyBackup(f.window->desk().connection(), tomorrow), QString());
-    QCOMPARE(backupsIn(f, "auto-*.db"), kept);
+    {
+        LockHolder writing(f.storePath());
+        QCOMPARE(store::writeDailyBackup(f.window->desk().connection().location(), tomorrow),
+                 QString());
+    }
+    const store::ReadableBackup copy(f.path("backups/" + store::dailyBackupName(tomorrow)));
+    QCOMPARE(copy.error(), QString());
+    QCOMPARE(count(copy.path(), "tmz"), 1);
+}
+
+void TestSettings::dailyBackupsKept_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("dropped");
+    QStringList week;
+    for (int d = 7; d <= 13; ++d)
+        week << QStringLiteral("auto-202612%1.db.zst").arg(d, 2, 10, QLatin1Char('0'));
+    QTest::newRow("a week") << week << QStringList();
+    // Forty days to Sunday 2026-12-13: the last seven, the newest of the three weeks before
+    // (12-06, 11-29, 11-22) and of November (11-30).
+    QStringList forty;
+    QStringList fortyDropped;
+    const QStringList kept{"20261213", "20261212", "20261211", "20261210", "20261209", "20261208",
+                           "20261207", "20261206", "20261130", "20261129", "20261122"};
+    for (QDate day(2026, 11, 4); day <= QDate(2026, 12, 13); day = day.addDays(1)) {
+        const QString name = "auto-" + day.toString("yyyyMMdd") + ".db.zst";
+        forty << name;
+        if (!kept.contains(day.toString("yyyyMMdd")))
+            fortyDropped << name;
+    }
+    QTest::newRow("forty days") << forty << fortyDropped;
+    // One a month for fifteen months, an older program's uncompressed ones among them: the
+    // newest twelve months stay; other files are never touched.
+    QStringList months{"receipts-20250101-100000.db", "notes.txt"};
+    QStringList monthsDropped;
+    for (int m = 0; m < 15; ++m) {
+        const QDate day = QDate(2025, 10, 1).addMonths(m);
+        const QString name = "auto-" + day.toString("yyyyMMdd") + (m < 5 ? ".db" : ".db.zst");
+        months << name;
+        if (m < 3)
+            monthsDropped << name;
+    }
+    QTest::newRow("fifteen months") << months << monthsDropped;
+}
+
+void TestSettings::dailyBackupsKept() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, dropped);
+    QCOMPARE(store::backupsToDrop(names), dropped);
 }
 
 // "报表设计（门诊）" lost its first character in a button too narrow for it.

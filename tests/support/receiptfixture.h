@@ -24,6 +24,8 @@ public:
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the main window did not become active");
         QCoreApplication::processEvents();
+        // The day's backup, begun once the window is shown, is written before a test goes on.
+        window->waitForDailyBackup();
     }
     ~ReceiptFixture() {
         window.reset();
