@@ -171,14 +171,18 @@ QString keysStatementBase(const ReceiptKind& kind) {
 }
 
 QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart) {
-    return QStringLiteral(
-               "select count(*)-coalesce(sum(v),0),coalesce(sum((1-v)*f),0),coalesce(sum(v),0),"
-               "coalesce(sum(v*f),0) from (select case when id in (select receipt from tvoid "
-               "where itype=%1) then 1 else 0 end v,cast(round(%2*100) as bigint) f from %3 "
-               "where 1=1 %4) k")
-        .arg(kind.itype)
-        .arg(QString::fromLatin1(kind.byRole(FieldRole::Total)->column),
-             QString::fromLatin1(kind.table), filtersPart);
+    // Every row of the filter in one pass, less the void ones found through the few voids:
+    // a per-row test of voidness would cost the whole scan several times over.
+    const QString part = QStringLiteral(
+        "select count(*) n,coalesce(sum(cast(round(%1*100) as bigint)),0) f from %2 where %3 %4");
+    const QString total = QString::fromLatin1(kind.byRole(FieldRole::Total)->column);
+    const QString table = QString::fromLatin1(kind.table);
+    return QStringLiteral("select a.n-b.n,a.f-b.f,b.n,b.f from (%1) a,(%2) b")
+        .arg(part.arg(total, table, QStringLiteral("1=1"), filtersPart),
+             part.arg(
+                 total, table,
+                 QStringLiteral("id in (select receipt from tvoid where itype=%1)").arg(kind.itype),
+                 filtersPart));
 }
 
 QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& to) {

@@ -12,7 +12,7 @@ bool isCompressedFile(const QString& path);
 
 // Writes `source` compressed into `target` (whole or not at all: through a temporary file
 // beside it). The reason in Chinese, naming the file, or the empty text.
-QString compressFile(const QString& source, const QString& target, int level = 9);
+QString compressFile(const QString& source, const QString& target, int level = 3);
 
 // Writes `source` (a file from outside: untrusted) decompressed into `target`, refusing
 // before it has written more than `limit` bytes, a frame that is cut short, damaged or
