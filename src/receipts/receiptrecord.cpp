@@ -170,17 +170,23 @@ QString keysStatementBase(const ReceiptKind& kind) {
              QString::fromLatin1(kind.table));
 }
 
-QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart) {
+QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart,
+                        store::Dialect dialect) {
     // Every row of the filter in one pass, less the void ones found through the few voids:
-    // a per-row test of voidness would cost the whole scan several times over.
-    const QString part = QStringLiteral(
-        "select count(*) n,coalesce(sum(cast(round(%1*100) as bigint)),0) f from %2 where %3 %4");
+    // a per-row test of voidness would cost the whole scan several times over. The server
+    // sums its exact decimals as they are; SQLite sums each amount rounded to whole fen (its
+    // binary reals hold no fen exactly; whole numbers they hold exactly up to 2^53).
     const QString total = QString::fromLatin1(kind.byRole(FieldRole::Total)->column);
+    const QString fen = dialect == store::Dialect::Postgres
+                            ? QStringLiteral("coalesce(sum(%1),0)*100").arg(total)
+                            : QStringLiteral("coalesce(sum(round(%1*100)),0)").arg(total);
+    const QString part =
+        QStringLiteral("select count(*) n,cast(%1 as bigint) f from %2 where %3 %4");
     const QString table = QString::fromLatin1(kind.table);
     return QStringLiteral("select a.n-b.n,a.f-b.f,b.n,b.f from (%1) a,(%2) b")
-        .arg(part.arg(total, table, QStringLiteral("1=1"), filtersPart),
+        .arg(part.arg(fen, table, QStringLiteral("1=1"), filtersPart),
              part.arg(
-                 total, table,
+                 fen, table,
                  QStringLiteral("id in (select receipt from tvoid where itype=%1)").arg(kind.itype),
                  filtersPart));
 }

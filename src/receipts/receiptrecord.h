@@ -2,6 +2,7 @@
 
 #include "receipts/receiptkinds.h"
 #include "receipts/templatefill.h"
+#include "store/dialect.h"
 #include "store/receiptsave.h"
 
 #include <QStringList>
@@ -66,9 +67,10 @@ QString keysStatementBase(const ReceiptKind& kind);
 
 // The search's totals over the same filter (the filters' part of the statement, as the
 // search appends it after "where 1=1 "), one row: the receipts not void and their total, then
-// the void ones and theirs, the totals in fen summed by the store as whole numbers, so they
-// are exact on SQLite (whose amounts are binary reals) as on the server.
-QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart);
+// the void ones and theirs, the totals in whole fen summed exactly by the store of that
+// dialect (SQLite's amounts are binary reals).
+QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart,
+                        store::Dialect dialect);
 
 // The filter of a date range on the kind's day column, both days included:
 // " and operdate between '2026-12-01' and '2026-12-12' ".

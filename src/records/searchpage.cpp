@@ -207,7 +207,8 @@ void SearchPage::search() {
     const store::StatementResult keys =
         store::runSql(*m_keys, m_desk.connection(),
                       receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
-    m_results->setTotalsStatement(receipts::totalsStatement(m_kind, filtersPart()));
+    m_results->setTotalsStatement(
+        receipts::totalsStatement(m_kind, filtersPart(), m_desk.connection().dialect()));
     const store::StatementResult rows =
         store::runSql(*m_results, m_desk.connection(), statement(), false);
     if ((keys < 0 || rows < 0) && m_desk.connection().lost())

@@ -381,7 +381,7 @@ void TestSearch::totalsAreTheStoresOwnSums() {
     query.setFetchMode(store::StoreQuery::Fetch::InSteps);
     const receipts::ReceiptKind& kind = receipts::outpatientKind();
     const QString filter = QStringLiteral(" and name like '%甲%' ");
-    query.setTotalsStatement(receipts::totalsStatement(kind, filter));
+    query.setTotalsStatement(receipts::totalsStatement(kind, filter, connection.dialect()));
     QCOMPARE(store::runSql(query, connection,
                            receipts::searchStatementBase(kind) + filter + " order by id desc",
                            false),
