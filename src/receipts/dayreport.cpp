@@ -108,9 +108,7 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
         rows.reset(columnCount);
         while (cursor->next(rows)) {
             const qint64 r = rows.rowCount() - 1;
-            const auto money = [&rows, r](int column) {
-                return amounts::ParseAmount(rows.text(r, column).toStdString());
-            };
+            const auto money = [&rows, r](int column) { return rows.money(r, column); };
             const amounts::Money total = money(int(1 + totalAt));
             if (voids) {
                 ++day.voided;

@@ -193,9 +193,19 @@ RowStore::Value RowStore::locate(qint64 row, int column) const {
         std::memcpy(&value.real, p, sizeof value.real);
     } else {
         value.isReal = true;
-        value.real = double(unzigzag(getVarint(p))) / 100;
+        value.inCents = true;
+        value.cents = unzigzag(getVarint(p));
+        value.real = double(value.cents) / 100;
     }
     return value;
+}
+
+amounts::Money RowStore::money(qint64 row, int column) const {
+    const Value value = locate(row, column);
+    if (value.inCents)
+        return value.cents * (amounts::unitsPerYuan / 100);
+    std::string scratch;
+    return amounts::ParseAmount(utf8(row, column, scratch));
 }
 
 std::string_view RowStore::utf8(qint64 row, int column, std::string& scratch) const {

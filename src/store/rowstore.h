@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amounts/money.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,10 @@ public:
     std::string_view utf8(qint64 row, int column, std::string& scratch) const;
     // A real kept in binary, or nothing for any other value.
     std::optional<double> real(qint64 row, int column) const;
+    // An amount as exact money (ten-thousandths of a yuan): a real the store keeps as whole
+    // cents without any text made; any other value as its text reads (amounts::ParseAmount: 0
+    // for a null or a text that is no amount).
+    amounts::Money money(qint64 row, int column) const;
     bool isNull(qint64 row, int column) const;
 
     // The memory the store holds for its rows.
@@ -67,6 +73,8 @@ private:
     struct Value {
         bool null = true;
         bool isReal = false;
+        bool inCents = false; // a real kept as its whole cents, `cents`
+        std::int64_t cents = 0;
         std::string_view bytes;
         double real = 0;
     };

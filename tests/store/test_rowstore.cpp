@@ -82,6 +82,9 @@ void TestRowStore::realsComeBackBitForBit() {
     QCOMPARE(rows.text(0, 0), text);
     QCOMPARE(rows.text(0, 1), QStringLiteral("after"));
     QVERIFY(!rows.real(0, 1));
+    // As money it reads exactly as its text does, whether it was kept as cents or not.
+    QCOMPARE(rows.money(0, 0), amounts::ParseAmount(text.toStdString()));
+    QCOMPARE(rows.money(0, 1), amounts::Money(0));
 }
 
 // Rows spread over many chunks, rows larger than a chunk among them, each found again; the
