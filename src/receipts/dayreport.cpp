@@ -22,12 +22,6 @@ amounts::Money add(amounts::Money a, amounts::Money b) {
     return amounts::AddAmounts(a, b);
 }
 
-// The day a receipt counts on: its print time's, or (an older store's receipt) its typed day.
-QString countedDay(const ReceiptKind& kind, const QString& alias) {
-    return QStringLiteral("coalesce(substr(%1prtime,1,10),%1%2)")
-        .arg(alias, QLatin1String(kind.dayColumn));
-}
-
 // The columns read of each receipt: the number, every amount, the day groups, the paid and
 // deposit columns and the refunded receipt's id.
 QStringList dayColumns(const ReceiptKind& kind, const std::vector<const ReceiptField*>& amounts,
@@ -50,7 +44,7 @@ QString printedStatement(const ReceiptKind& kind, const QStringList& columns, co
                          const QString& to) {
     return QStringLiteral("select %1 from %2 t where %3 between '%4' and '%5'")
         .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table),
-             countedDay(kind, QStringLiteral("t.")), from, to);
+             kind.countedDay(QStringLiteral("t.")), from, to);
 }
 
 // The receipts voided in the range, whenever they were printed.

@@ -196,6 +196,17 @@ QStringList seals(Dialect) {
     return {QStringLiteral("alter table tledger add column seal text")};
 }
 
+// Version 7: the day every receipt counts on in reports (its print time's day, or its typed
+// day), indexed as the reports write it, so that a day's report reads that day's receipts
+// instead of every receipt of the store.
+QStringList countedDays(Dialect) {
+    QStringList statements;
+    for (const ReceiptKind* kind : receiptKinds())
+        statements << QStringLiteral("create index if not exists %1_counted on %1((%2))")
+                          .arg(QLatin1String(kind->table), kind->countedDay());
+    return statements;
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -206,6 +217,7 @@ constexpr Migration steps[] = {
     {4, "outpatient payment methods, refunds and shift settlements", settlements},
     {5, "desk keys and the signed, chained receipt ledger", ledger},
     {6, "the signed text of every receipt's QR code", seals},
+    {7, "the day every receipt counts on in reports, indexed", countedDays},
 };
 
 } // namespace

@@ -215,6 +215,11 @@ QList<const ReceiptField*> ReceiptKind::allOf(FieldRole role) const {
     return found;
 }
 
+QString ReceiptKind::countedDay(const QString& alias) const {
+    return QStringLiteral("coalesce(substr(%1prtime,1,10),%1%2)")
+        .arg(alias, QLatin1String(dayColumn));
+}
+
 QStringList ReceiptKind::storedColumns() const {
     return storedColumns(std::numeric_limits<int>::max());
 }

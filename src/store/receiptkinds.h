@@ -145,6 +145,11 @@ struct ReceiptKind {
     QStringList storedColumns(int version) const;
     // The position of a field in `fields`.
     qsizetype indexOf(const ReceiptField& field) const { return &field - fields.data(); }
+    // The day a receipt counts on in reports, as SQL (of a row of the kind's table named
+    // `alias`, "t." or empty): its print time's day, or, for an older store's receipt without
+    // one, its typed day. The store indexes this very expression (<table>_counted), so a
+    // report of a day reads that day's receipts only.
+    QString countedDay(const QString& alias = {}) const;
 };
 
 const ReceiptKind& outpatientKind();

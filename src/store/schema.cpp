@@ -219,7 +219,7 @@ QStringList storeIndexes() {
         names << QStringLiteral("%1_number").arg(table)
               << QStringLiteral("%1_%2").arg(table, QLatin1String(kind->dayColumn))
               << QStringLiteral("%1_token").arg(table) << QStringLiteral("%1_yid").arg(table)
-              << QStringLiteral("%1_jzh").arg(table);
+              << QStringLiteral("%1_jzh").arg(table) << QStringLiteral("%1_counted").arg(table);
     }
     return names;
 }

@@ -2,6 +2,7 @@
 #include "rawstore.h"
 #include "receiptfixture.h"
 #include "receipts/dayreport.h"
+#include "receipts/desk.h"
 #include "receipts/receiptkinds.h"
 #include "records/dayreportpage.h"
 #include "records/tableexport.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -93,6 +95,7 @@ private slots:
     void figuresAgreeWithTheStore_data();
     void figuresAgreeWithTheStore();
     void moneyCountsOnTheDayItMoved();
+    void aDayReadsOnlyItsOwnReceipts();
     void pageShowsAndPrints();
     void csvField_data();
     void csvField();
@@ -230,6 +233,24 @@ void TestDayReport::moneyCountsOnTheDayItMoved() {
                                                   "(select receipt from tvoid)")
                                       .toString()
                                       .toStdString()));
+}
+
+// The day a receipt counts on is indexed as the report writes it: a day's report reads that
+// day's receipts through the index instead of every receipt of the store.
+void TestDayReport::aDayReadsOnlyItsOwnReceipts() {
+    ReceiptFixture f;
+    for (const receipts::ReceiptKind* kind : receipts::receiptKinds()) {
+        QSqlQuery plan(f.window->desk().connection().database());
+        QVERIFY(plan.exec(QStringLiteral("explain query plan select t.num from %1 t where %2 "
+                                         "between '2026-12-01' and '2026-12-01'")
+                              .arg(QLatin1String(kind->table), kind->countedDay("t."))));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.join(' ').contains(
+                     QStringLiteral("USING INDEX %1_counted").arg(QLatin1String(kind->table))),
+                 qPrintable(steps.join(" | ")));
+    }
 }
 
 void TestDayReport::pageShowsAndPrints() {
