@@ -39,12 +39,17 @@ QStringList dayColumns(const ReceiptKind& kind, const std::vector<const ReceiptF
     return columns;
 }
 
-// The receipts printed in the range.
-QString printedStatement(const ReceiptKind& kind, const QStringList& columns, const QString& from,
-                         const QString& to) {
-    return QStringLiteral("select %1 from %2 t where %3 between '%4' and '%5'")
+// The receipts printed in the range. A range of more than a month reads the whole table in
+// one pass rather than through the day's index on SQLite, whose planner, without statistics,
+// would look up every receipt of a year one by one (the server weighs this itself).
+QString printedStatement(const ReceiptKind& kind, const QStringList& columns, const QDate& from,
+                         const QDate& to, store::Dialect dialect) {
+    const bool scan = dialect == store::Dialect::Sqlite && from.daysTo(to) > 31;
+    const QString& pattern = store::storedDatePattern;
+    return QStringLiteral("select %1 from %2 t where %3%4 between '%5' and '%6'")
         .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table),
-             kind.countedDay(QStringLiteral("t.")), from, to);
+             scan ? QStringLiteral("+") : QString(), kind.countedDay(QStringLiteral("t.")),
+             from.toString(pattern), to.toString(pattern));
 }
 
 // The receipts voided in the range, whenever they were printed.
@@ -93,10 +98,11 @@ KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, con
     // Each receipt printed adds its amounts, each void made takes its receipt's away again.
     NumberRange range;
     for (const bool voids : {false, true}) {
-        auto cursor = store::Cursor::open(
-            connection.database(),
-            connection.sql(voids ? voidedStatement(kind, columns, first, last)
-                                 : printedStatement(kind, columns, first, last)));
+        auto cursor =
+            store::Cursor::open(connection.database(),
+                                connection.sql(voids ? voidedStatement(kind, columns, first, last)
+                                                     : printedStatement(kind, columns, from, to,
+                                                                        connection.dialect())));
         const int sign = voids ? -1 : 1;
         store::RowStore rows;
         rows.reset(columnCount);
