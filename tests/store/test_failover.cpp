@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
-#include <set>
 
 using namespace store;
 
@@ -77,8 +76,8 @@ private:
         QVERIFY2((pair).available(), "the primary and its standby could not be started");          \
     } while (false)
 
-// What one desk (tests/store/receipt_saver --through-failover) reported stored: number →
-// token, and the moments it stored them.
+// One desk (tests/store/receipt_saver --through-failover) and what it reported: a line per
+// receipt stored, "stored|settled <number> <token> <milliseconds since the epoch>".
 struct DeskRun {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QByteArray output;
