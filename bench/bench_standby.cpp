@@ -16,6 +16,7 @@
 #include "pgproxy.h"
 #include "receipts/desk.h"
 #include "receipts/receiptrecord.h"
+#include "receiptvalues.h"
 #include "store/clock.h"
 #include "store/numbering.h"
 #include "store/receiptconnection.h"
@@ -47,37 +48,16 @@ QString cluster(const QString& command, const QString& dir) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-receipts::ReceiptValues values(int i) {
-    receipts::ReceiptValues v;
-    for (const receipts::ReceiptField& field : outpatients.fields) {
-        switch (field.role) {
-        case receipts::FieldRole::Number:
-            v << "0000000000";
-            break;
-        case receipts::FieldRole::Text:
-            v << (QLatin1String(field.control) == QLatin1String("edtname") ? "张三" : "现金");
-            break;
-        case receipts::FieldRole::Date:
-            v << "2026-12-13";
-            break;
-        case receipts::FieldRole::Fee:
-        case receipts::FieldRole::Total:
-            v << QString::number((i % 997) + 1) + ".50";
-            break;
-        default:
-            v << "";
-        }
-    }
-    return v;
-}
-
 // One receipt under the number the counter proposes (read as the receipt page reads it, but
 // without the page's message when it cannot be read).
 bool save(receipts::Desk& desk, int i) {
     if (desk.runSql(store::nextNumberStatement(outpatients.itype), false) < 0)
         return false;
     const QString number = store::padReceiptNumber(desk.scratch().fieldText("num"));
-    return desk.storeReceipt(receipts::receiptRow(outpatients, values(i)),
+    return desk.storeReceipt(receipts::receiptRow(outpatients,
+                                                  outpatientValues(QStringLiteral("张三"),
+                                                                   QString::number((i % 997) + 1) +
+                                                                       QStringLiteral(".50"))),
                              store::parseReceiptNumber(number), number, true)
                .result == store::SaveOutcome::Stored;
 }

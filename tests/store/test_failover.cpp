@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "pgproxy.h"
+#include "receiptfixture.h"
 #include "receiptrows.h"
 #include "store/committoken.h"
 #include "store/receiptconnection.h"
@@ -223,36 +224,29 @@ void TestFailover::aLostCommitAnswerIsLookedUpOnThePromotedStandby() {
 void TestFailover::theWindowWorksAgainAfterThePromotion() {
     ServerPair pair;
     REQUIRE_PAIR(pair);
-    QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        ModalAnswerer answerer;
-        app::TfrmMain window(StoreLocation::postgresServer(pair.url()));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* status = window.findChild<QLabel*>("s1Connection");
-        pair.fail();
-        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(window.findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
-        QCOMPARE(answerer.texts().last(), QStringLiteral("无法查询：服务器连接中断"));
-        QVERIFY(!status->isHidden());
+    ReceiptFixture f(StoreLocation::postgresServer(pair.url()));
+    ModalAnswerer& answerer = *f.answerer;
+    app::TfrmMain& window = *f.window;
+    auto* status = window.findChild<QLabel*>("s1Connection");
+    pair.fail();
+    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window.findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
+    QCOMPARE(answerer.texts().last(), QStringLiteral("无法查询：服务器连接中断"));
+    QVERIFY(!status->isHidden());
 
-        // Nothing typed, nothing clicked: within 10 s of the promotion the desk is back.
-        pair.promote();
-        QElapsedTimer back;
-        back.start();
-        QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), 10000);
-        qInfo("promotion to the desk back: %lld ms", back.elapsed());
-        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        window.findChild<QLineEdit*>("edtname")->setText("张三");
-        answerer.answer(QMessageBox::Yes);
-        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
-        QCOMPARE(answerer.previews().size(), 1);
-    }
-    QDir::setCurrent(before);
+    // Nothing typed, nothing clicked: within 10 s of the promotion the desk is back.
+    pair.promote();
+    QElapsedTimer back;
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), 10000);
+    qInfo("promotion to the desk back: %lld ms", back.elapsed());
+    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    window.findChild<QLineEdit*>("edtname")->setText("张三");
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.previews().size(), 1);
 }
 
 QTEST_MAIN(TestFailover)

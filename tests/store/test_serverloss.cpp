@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "pgproxy.h"
+#include "receiptfixture.h"
 #include "receiptrows.h"
 #include "receipts/desk.h"
 #include "store/receiptconnection.h"
@@ -130,42 +131,35 @@ void TestServerLoss::theWindowTellsTheCashier() {
     StoreRoute place(StoreRoute::Postgres);
     REQUIRE_ROUTE(place);
     Proxied through(place);
-    QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        ModalAnswerer answerer;
-        app::TfrmMain window(through.location);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* status = window.findChild<QLabel*>("s1Connection");
-        QVERIFY(status);
-        QVERIFY(status->isHidden());
+    ReceiptFixture f(through.location);
+    ModalAnswerer& answerer = *f.answerer;
+    app::TfrmMain& window = *f.window;
+    auto* status = window.findChild<QLabel*>("s1Connection");
+    QVERIFY(status);
+    QVERIFY(status->isHidden());
 
-        through.proxy.setRefusing(true);
-        through.proxy.cutAll();
-        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(window.findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
-        QCOMPARE(answerer.texts().last(), QStringLiteral("无法查询：服务器连接中断"));
-        QVERIFY(!status->isHidden());
-        QCOMPARE(status->text(), QStringLiteral("服务器连接中断"));
+    through.proxy.setRefusing(true);
+    through.proxy.cutAll();
+    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window.findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
+    QCOMPARE(answerer.texts().last(), QStringLiteral("无法查询：服务器连接中断"));
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), QStringLiteral("服务器连接中断"));
 
-        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        window.findChild<QLineEdit*>("edtname")->setText("张三");
-        window.findChild<QLineEdit*>("edtno")->setText("0000000001");
-        answerer.answer(QMessageBox::Yes);
-        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
-        QCOMPARE(answerer.texts().last(), QStringLiteral("服务器无法连接，收据没有保存"));
+    window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    window.findChild<QLineEdit*>("edtname")->setText("张三");
+    window.findChild<QLineEdit*>("edtno")->setText("0000000001");
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.texts().last(), QStringLiteral("服务器无法连接，收据没有保存"));
 
-        through.proxy.setRefusing(false);
-        answerer.answer(QMessageBox::Yes);
-        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
-        QCOMPARE(answerer.previews().size(), 1);
-        QVERIFY(status->isHidden());
-    }
-    QDir::setCurrent(before);
+    through.proxy.setRefusing(false);
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.previews().size(), 1);
+    QVERIFY(status->isHidden());
 }
 
 void TestServerLoss::theDeskSettlesALostAnswerOnceTheServerIsBack_data() {
@@ -186,37 +180,30 @@ void TestServerLoss::theDeskSettlesALostAnswerOnceTheServerIsBack() {
     StoreRoute place(StoreRoute::Postgres);
     REQUIRE_ROUTE(place);
     Proxied through(place);
-    QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        ModalAnswerer answerer;
-        app::TfrmMain window(through.location);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* status = window.findChild<QLabel*>("s1Connection");
-        window.findChild<QLineEdit*>("edtname")->setText("张三");
-        if (committed)
-            through.proxy.dropNextCommitAnswerAndRefuse();
-        else
-            through.proxy.dropNextCommitAndRefuse();
-        answerer.answer(QMessageBox::Yes);
-        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
-        QCOMPARE(answerer.texts().last(),
-                 QStringLiteral("服务器连接中断，无法确认收据是否已经保存；服务器恢复后本收费台"
-                                "会自动查明并告知，在此之前请不要重新打印"));
-        QVERIFY(!status->isHidden());
-        answerer.answer(QMessageBox::Yes);
-        QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
-        QCOMPARE(answerer.texts().last(), QStringLiteral("服务器无法连接，收据没有保存"));
+    ReceiptFixture f(through.location);
+    ModalAnswerer& answerer = *f.answerer;
+    app::TfrmMain& window = *f.window;
+    auto* status = window.findChild<QLabel*>("s1Connection");
+    window.findChild<QLineEdit*>("edtname")->setText("张三");
+    if (committed)
+        through.proxy.dropNextCommitAnswerAndRefuse();
+    else
+        through.proxy.dropNextCommitAndRefuse();
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.texts().last(),
+             QStringLiteral("服务器连接中断，无法确认收据是否已经保存；服务器恢复后本收费台"
+                            "会自动查明并告知，在此之前请不要重新打印"));
+    QVERIFY(!status->isHidden());
+    answerer.answer(QMessageBox::Yes);
+    QTest::mouseClick(window.findChild<QWidget*>("btnPrint"), Qt::LeftButton);
+    QCOMPARE(answerer.texts().last(), QStringLiteral("服务器无法连接，收据没有保存"));
 
-        through.proxy.setRefusing(false);
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.texts().last(), told, 10000);
-        QVERIFY(status->isHidden());
-        QCOMPARE(answerer.previews().size(), 0);
-        QCOMPARE(place.scalar("select count(*) from tmz").toInt(), committed ? 1 : 0);
-    }
-    QDir::setCurrent(before);
+    through.proxy.setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts().last(), told, 10000);
+    QVERIFY(status->isHidden());
+    QCOMPARE(answerer.previews().size(), 0);
+    QCOMPARE(place.scalar("select count(*) from tmz").toInt(), committed ? 1 : 0);
 }
 
 QTEST_MAIN(TestServerLoss)

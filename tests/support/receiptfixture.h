@@ -11,14 +11,17 @@
 #include <QTest>
 #include <memory>
 
-// The real main window on a new store in a temporary working directory (so the shipped
-// templates are written beside it), shown and answered by a ModalAnswerer.
+// The real main window in a temporary working directory (so the shipped templates are
+// written beside it) on a new store there, or on the store given, shown and answered by a
+// ModalAnswerer.
 class ReceiptFixture {
 public:
-    ReceiptFixture() : m_previous(QDir::currentPath()) {
+    explicit ReceiptFixture(
+        const store::StoreLocation& location = store::StoreLocation::defaultStore())
+        : m_previous(QDir::currentPath()) {
         QDir::setCurrent(m_dir.path());
         answerer = std::make_unique<ModalAnswerer>();
-        window = std::make_unique<app::TfrmMain>(store::StoreLocation::defaultStore());
+        window = std::make_unique<app::TfrmMain>(location);
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
