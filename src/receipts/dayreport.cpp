@@ -2,142 +2,107 @@
 
 #include "receipts/numbergaps.h"
 #include "receipts/receiptrecord.h"
-#include "store/cursor.h"
+#include "store/boundstatement.h"
+#include "store/daysummary.h"
+#include "store/numbering.h"
 #include "store/receiptconnection.h"
-#include "store/rowstore.h"
 #include "store/storedvalues.h"
 #include "store/storeerror.h"
 
 #include <QDateTime>
-#include <optional>
+#include <QSqlQuery>
 
 namespace receipts {
 
 namespace {
 
-// How many rows are kept at a time while adding up.
-constexpr qint64 batchRows = 4096;
-
 amounts::Money add(amounts::Money a, amounts::Money b) {
     return amounts::AddAmounts(a, b);
 }
 
-// The columns read of each receipt: the number, every amount, the day groups, the paid and
-// deposit columns and the refunded receipt's id.
-QStringList dayColumns(const ReceiptKind& kind, const std::vector<const ReceiptField*>& amounts,
-                       const std::vector<const ReceiptField*>& groups) {
-    QStringList columns{QStringLiteral("t.") +
-                        QLatin1String(kind.byRole(FieldRole::Number)->column)};
-    for (const ReceiptField* field : amounts)
-        columns << QStringLiteral("t.") + QLatin1String(field->column);
-    for (const ReceiptField* field : groups)
-        columns << QStringLiteral("t.") + QLatin1String(field->column);
-    columns << QStringLiteral("t.") + QLatin1String(kind.paidColumn)
-            << (kind.depositColumn ? QStringLiteral("t.") + QLatin1String(kind.depositColumn)
-                                   : QStringLiteral("0"))
-            << QStringLiteral("t.yid");
-    return columns;
+// A sum of whole fen the summary holds, as money.
+amounts::Money fenAmount(const QVariant& fen) {
+    return amounts::Money(fen.toLongLong()) * (amounts::unitsPerYuan / 100);
 }
 
-// The receipts printed in the range. A range of more than a month reads the whole table in
-// one pass rather than through the day's index on SQLite, whose planner, without statistics,
-// would look up every receipt of a year one by one (the server weighs this itself).
-QString printedStatement(const ReceiptKind& kind, const QStringList& columns, const QDate& from,
-                         const QDate& to, store::Dialect dialect) {
-    const bool scan = dialect == store::Dialect::Sqlite && from.daysTo(to) > 31;
-    const QString& pattern = store::storedDatePattern;
-    return QStringLiteral("select %1 from %2 t where %3%4 between '%5' and '%6'")
-        .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table),
-             scan ? QStringLiteral("+") : QString(), kind.countedDay(QStringLiteral("t.")),
-             from.toString(pattern), to.toString(pattern));
+QString sumOf(const QString& figure) {
+    return QStringLiteral("coalesce(cast(sum(%1) as bigint),0)").arg(figure);
 }
 
-// The receipts voided in the range, whenever they were printed.
-QString voidedStatement(const ReceiptKind& kind, const QStringList& columns, const QString& from,
-                        const QString& to) {
-    return QStringLiteral("select %1 from tvoid v join %2 t on t.id=v.receipt where v.itype=%3 "
-                          "and substr(v.voided,1,10) between '%4' and '%5'")
-        .arg(columns.join(QLatin1Char(',')), QLatin1String(kind.table))
-        .arg(kind.itype)
-        .arg(from, to);
+// A receipt number as a receipt holding it writes it ("0000000042", or an older store's "42"),
+// found through the numbers' index.
+QString numberText(store::ReceiptConnection& connection, const ReceiptKind& kind, qint64 number) {
+    QSqlQuery held = store::runBound(
+        connection,
+        QStringLiteral("select num from %1 where cast(num as integer)=? order by id limit 1")
+            .arg(QLatin1String(kind.table)),
+        {number});
+    return held.next() ? held.value(0).toString()
+                       : store::padReceiptNumber(QString::number(number));
 }
 
-void addToGroup(QList<std::pair<QString, amounts::Money>>& totals, const QString& key,
-                amounts::Money amount) {
-    auto it = std::find_if(totals.begin(), totals.end(),
-                           [&key](const auto& entry) { return entry.first == key; });
-    if (it == totals.end())
-        totals.append({key, amount});
-    else
-        it->second = add(it->second, amount);
-}
-
+// The range's figures of a kind from its day summary: a row per day, cashier and group rather
+// than a receipt, so any range reads as fast as its number of days.
 KindDay addUp(store::ReceiptConnection& connection, const ReceiptKind& kind, const QDate& from,
               const QDate& to) {
     KindDay day;
     day.kind = &kind;
-    std::vector<const ReceiptField*> amounts;
-    for (const ReceiptField& field : kind.fields)
-        if (field.isAmount())
-            amounts.push_back(&field);
-    std::vector<const ReceiptField*> groups;
-    for (const char* control : kind.dayGroups)
-        groups.push_back(kind.byControl(QString::fromLatin1(control)));
-    for (const ReceiptField* field : amounts)
-        day.sums.emplace_back(field, 0);
-    for (const ReceiptField* field : groups)
-        day.groups.emplace_back(field, QList<std::pair<QString, amounts::Money>>());
-    const qsizetype totalAt =
-        std::find(amounts.begin(), amounts.end(), kind.byRole(FieldRole::Total)) - amounts.begin();
-    const QStringList columns = dayColumns(kind, amounts, groups);
-    const int columnCount = int(columns.size());
-    const int paidAt = int(1 + amounts.size() + groups.size());
+    const QString table = store::daySummaryTable(kind);
     const QString& pattern = store::storedDatePattern;
-    const QString first = from.toString(pattern), last = to.toString(pattern);
+    const QVariantList range{from.toString(pattern), to.toString(pattern)};
+    const QStringList amountColumns = store::daySummaryAmounts(kind);
 
-    // Each receipt printed adds its amounts, each void made takes its receipt's away again.
-    NumberRange range;
-    for (const bool voids : {false, true}) {
-        auto cursor =
-            store::Cursor::open(connection.database(),
-                                connection.sql(voids ? voidedStatement(kind, columns, first, last)
-                                                     : printedStatement(kind, columns, from, to,
-                                                                        connection.dialect())));
-        const int sign = voids ? -1 : 1;
-        store::RowStore rows;
-        rows.reset(columnCount);
-        while (cursor->next(rows)) {
-            const qint64 r = rows.rowCount() - 1;
-            const auto money = [&rows, r](int column) { return rows.money(r, column); };
-            const amounts::Money total = money(int(1 + totalAt));
-            if (voids) {
-                ++day.voided;
-                day.voidTotal = add(day.voidTotal, total);
-            } else {
-                ++day.receipts;
-                range.take(rows.text(r, 0));
-                if (!rows.text(r, columnCount - 1).isEmpty()) {
-                    ++day.refunds;
-                    day.refundTotal = add(day.refundTotal, total);
-                }
-            }
-            for (std::size_t a = 0; a < amounts.size(); ++a)
-                day.sums[a].second = add(day.sums[a].second, sign * money(int(1 + a)));
-            const amounts::Money moved = add(money(paidAt), -money(paidAt + 1));
-            day.moved = add(day.moved, sign * moved);
-            for (std::size_t g = 0; g < groups.size(); ++g)
-                addToGroup(day.groups[g].second, rows.text(r, int(1 + amounts.size() + g)),
-                           sign * moved);
-            if (rows.rowCount() >= batchRows)
-                rows.reset(columnCount);
-        }
+    QStringList figures{sumOf(QStringLiteral("receipts")), sumOf(QStringLiteral("refunds")),
+                        sumOf(QStringLiteral("voided")),   QStringLiteral("min(lowest)"),
+                        QStringLiteral("max(highest)"),    sumOf(QStringLiteral("refundsum")),
+                        sumOf(QStringLiteral("voidsum")),  sumOf(QStringLiteral("moved"))};
+    for (const QString& column : amountColumns)
+        figures << sumOf(column);
+    QSqlQuery sums = store::runBound(connection,
+                                     QStringLiteral("select %1 from %2 where day between ? and ?")
+                                         .arg(figures.join(QLatin1Char(',')), table),
+                                     range);
+    if (!sums.next())
+        throw store::StoreError(QStringLiteral("%1 无法读取").arg(table));
+    day.receipts = sums.value(0).toLongLong();
+    day.refunds = sums.value(1).toLongLong();
+    day.voided = sums.value(2).toLongLong();
+    const QVariant lowest = sums.value(3), highest = sums.value(4);
+    day.refundTotal = fenAmount(sums.value(5));
+    day.voidTotal = fenAmount(sums.value(6));
+    day.moved = fenAmount(sums.value(7));
+    for (const ReceiptField& field : kind.fields) {
+        if (!field.isAmount())
+            continue;
+        const qsizetype at = amountColumns.indexOf(QLatin1String(field.column));
+        day.sums.emplace_back(&field, at < 0 ? 0 : fenAmount(sums.value(int(8 + at))));
+        if (field.role == FieldRole::Total)
+            day.total = day.sums.back().second;
     }
-    day.total = day.sums[std::size_t(totalAt)].second;
-    day.lowest = range.lowest();
-    day.highest = range.highest();
-    const NumberGaps gaps = range.gaps(connection, kind);
-    day.gaps = gaps.listed;
-    day.moreGaps = gaps.more;
+
+    for (const char* control : kind.dayGroups) {
+        const ReceiptField* field = kind.byControl(QString::fromLatin1(control));
+        const QString column = QLatin1String(field->column);
+        QSqlQuery groups = store::runBound(
+            connection,
+            QStringLiteral("select %1,%2 from %3 where day between ? and ? group by %1 order by "
+                           "min(day),%1")
+                .arg(column, sumOf(QStringLiteral("moved")), table),
+            range);
+        QList<std::pair<QString, amounts::Money>> totals;
+        while (groups.next())
+            totals.append({groups.value(0).toString(), fenAmount(groups.value(1))});
+        day.groups.emplace_back(field, totals);
+    }
+
+    if (!lowest.isNull() && !highest.isNull()) {
+        day.lowest = numberText(connection, kind, lowest.toLongLong());
+        day.highest = numberText(connection, kind, highest.toLongLong());
+        const NumberGaps gaps =
+            numberGaps(connection, kind, lowest.toLongLong(), highest.toLongLong());
+        day.gaps = gaps.listed;
+        day.moreGaps = gaps.more;
+    }
     return day;
 }
 

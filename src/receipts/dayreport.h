@@ -48,8 +48,9 @@ struct DayReport {
     amounts::Money grandTotal = 0;
 };
 
-// Adds up the receipts of the range in exact money (each stored amount read back as the
-// decimal it prints as). Returns the store's text in *error when it fails.
+// The figures of the range in exact money, read from the store's day summaries (kept in whole
+// fen with every receipt and void), so a range of years costs its days, not its receipts.
+// Returns the store's text in *error when it fails.
 DayReport computeDayReport(store::ReceiptConnection& connection, const QDate& from, const QDate& to,
                            QString* error);
 

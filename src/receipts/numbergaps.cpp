@@ -1,10 +1,11 @@
 #include "receipts/numbergaps.h"
 
 #include "store/boundstatement.h"
+#include "store/daysummary.h"
 #include "store/numbering.h"
 
 #include <QSqlQuery>
-#include <set>
+#include <algorithm>
 
 namespace receipts {
 
@@ -13,20 +14,27 @@ NumberGaps numberGaps(store::ReceiptConnection& connection, const ReceiptKind& k
     NumberGaps gaps;
     if (highest < lowest)
         return gaps;
-    QSqlQuery present = store::runBound(
+    // The runs of held numbers that reach into the range; what lies between them is missing.
+    QSqlQuery runs = store::runBound(
         connection,
-        QStringLiteral("select distinct cast(num as integer) from %1 where cast(num as integer) "
-                       "between ? and ?")
-            .arg(QLatin1String(kind.table)),
-        {lowest, highest});
-    std::set<qint64> held;
-    while (present.next())
-        held.insert(present.value(0).toLongLong());
-    const qint64 missing = (highest - lowest + 1) - qint64(held.size());
-    for (qint64 n = lowest; n <= highest && gaps.listed.size() < listedGaps; ++n)
-        if (!held.count(n))
+        QStringLiteral("select low,high from %1 where itype=? and high>=? and low<=? order by low")
+            .arg(store::numberSpanTable),
+        {kind.itype, lowest, highest});
+    qint64 next = lowest; // the first number not yet known to be held
+    const auto missing = [&gaps](qint64 first, qint64 last) {
+        for (qint64 n = first; n <= last && gaps.listed.size() < listedGaps; ++n)
             gaps.listed << store::padReceiptNumber(QString::number(n));
-    gaps.more = missing - gaps.listed.size();
+        gaps.more += last - first + 1;
+    };
+    while (runs.next() && next <= highest) {
+        const qint64 low = runs.value(0).toLongLong(), high = runs.value(1).toLongLong();
+        if (low > next)
+            missing(next, std::min(low - 1, highest));
+        next = std::max(next, high + 1);
+    }
+    if (next <= highest)
+        missing(next, highest);
+    gaps.more -= gaps.listed.size();
     return gaps;
 }
 

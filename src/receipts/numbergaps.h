@@ -16,7 +16,8 @@ inline constexpr int listedGaps = 50;
 
 // The receipt numbers from lowest to highest that no receipt of the kind holds (跳号): a
 // number another cashier printed in between is no gap. At most listedGaps are listed; the
-// rest only counted. Throws StoreError when the store fails.
+// rest only counted. Read from the store's runs of held numbers, so a range of years costs
+// its gaps, not its receipts. Throws StoreError when the store fails.
 struct NumberGaps {
     QStringList listed;
     qint64 more = 0;

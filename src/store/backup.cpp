@@ -1,6 +1,7 @@
 #include "store/backup.h"
 
 #include "store/boundstatement.h"
+#include "store/daysummary.h"
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
@@ -141,10 +142,10 @@ void noteClearing(ReceiptConnection& connection, const DeskKey* signer, const QS
 
 QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment,
                         const DeskKey* signer) {
-    QStringList clearing;
+    QStringList clearing = daySummarySuspend(connection.dialect());
     for (const ReceiptKind* kind : receiptKinds())
         clearing << QStringLiteral("delete from %1").arg(QLatin1String(kind->table));
-    clearing << QStringLiteral("update tnum set num=1");
+    clearing << daySummaryResume(connection.dialect()) << QStringLiteral("update tnum set num=1");
     if (connection.dialect() == Dialect::Postgres) {
         const QString schema =
             QStringLiteral("backup_%1").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));

@@ -4,6 +4,7 @@
 #include "store/storedvalues.h"
 
 #include "amounts/money.h"
+#include "store/daysummary.h"
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
@@ -302,7 +303,8 @@ void dropLaidOutStore(ReceiptConnection& server) {
     QStringList statements;
     for (const QByteArray& table : copiedTables())
         statements << QStringLiteral("drop table if exists %1").arg(QLatin1String(table));
-    statements << QStringLiteral("drop table if exists tnum")
+    statements << daySummaryDropStatements(Dialect::Postgres)
+               << QStringLiteral("drop table if exists tnum")
                << QStringLiteral("drop table if exists tschema")
                << QStringLiteral("drop function if exists cashier_number(text)");
     runTogether(server, statements);
@@ -343,6 +345,9 @@ QString copyIntoServer(Source& source, ReceiptConnection& server,
         Transaction transaction(server);
         transaction.begin();
         std::map<QString, qint64> copied;
+        // The day summaries are made once from the copied rows, not receipt by receipt.
+        for (const QString& statement : daySummarySuspend(Dialect::Postgres))
+            serverExec(db, statement);
         for (const QByteArray& name : copiedTables()) {
             const char* table = name.constData();
             if (!source.hasTable(table))
@@ -350,6 +355,8 @@ QString copyIntoServer(Source& source, ReceiptConnection& server,
             copied[QLatin1String(table)] = copyTable(source, db, table);
             report(QStringLiteral("%1：%2 行").arg(QLatin1String(table)).arg(copied[table]));
         }
+        for (const QString& statement : daySummaryResume(Dialect::Postgres))
+            serverExec(db, statement);
         source.each(QStringLiteral("select itype, num from tnum"), [&](int, sqlite3_stmt* s) {
             serverExec(db, QStringLiteral("update tnum set num=%1 where itype=%2")
                                .arg(sqlite3_column_int64(s, 1))

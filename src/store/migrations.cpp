@@ -1,3 +1,4 @@
+#include "store/daysummary.h"
 #include "store/receiptkinds.h"
 #include "store/schema.h"
 
@@ -207,6 +208,13 @@ QStringList countedDays(Dialect) {
     return statements;
 }
 
+// Version 8: the day summary of every kind (<table>_days) and the runs of receipt numbers
+// (tnumspan), filled from the receipts held and kept by the store's own triggers from then on,
+// so that a report over any range reads a row per day instead of every receipt.
+QStringList daySummaries(Dialect dialect) {
+    return daySummaryLayout(dialect);
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -218,6 +226,7 @@ constexpr Migration steps[] = {
     {5, "desk keys and the signed, chained receipt ledger", ledger},
     {6, "the signed text of every receipt's QR code", seals},
     {7, "the day every receipt counts on in reports, indexed", countedDays},
+    {8, "the day summaries and the runs of receipt numbers, kept by triggers", daySummaries},
 };
 
 } // namespace

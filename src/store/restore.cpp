@@ -1,5 +1,6 @@
 #include "store/restore.h"
 
+#include "store/daysummary.h"
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
@@ -152,6 +153,9 @@ qint64 largestNumber(sqlite3* db, const ReceiptKind& kind) {
 // The whole restore in the store's open transaction; throws on any failure.
 QStringList copyBackup(const Backup& backup, sqlite3* store) {
     const std::map<int, qint64> before = counters(store);
+    // The day summaries are made once from the restored rows, not receipt by receipt.
+    for (const QString& statement : daySummarySuspend(Dialect::Sqlite))
+        exec(store, statement);
     for (const QString& table : restoredTables())
         exec(store, QStringLiteral("delete from %1").arg(table));
     // The indexes are built once over the copied rows, a sort instead of a million inserts.
@@ -163,6 +167,8 @@ QStringList copyBackup(const Backup& backup, sqlite3* store) {
     for (const ReceiptKind* kind : receiptKinds())
         for (const QString& index : kindIndexes(*kind))
             exec(store, index);
+    for (const QString& statement : daySummaryResume(Dialect::Sqlite))
+        exec(store, statement);
     const std::map<int, qint64> restored = counters(store);
     QStringList repaired;
     for (const ReceiptKind* kind : receiptKinds()) {
@@ -209,11 +215,14 @@ QStringList leftOutOfBackup(const QString& path) {
         const QStringList tables = restoredTables();
         const QStringList own = storeIndexes();
         const QSet<QString> indexes(own.begin(), own.end());
+        const QStringList summaries = daySummaryObjects(); // made anew from the rows
         Statement objects(backup.handle(),
                           QStringLiteral("select type, name, tbl_name from sqlite_master where "
                                          "name not like 'sqlite_%' order by type, name"));
         while (objects.step()) {
             const QString type = objects.text(0), name = objects.text(1);
+            if (summaries.contains(name))
+                continue;
             // The accounts of the store stay as they are: a backup never brings back a
             // disabled account or an old password.
             if (type == QLatin1String("table") && !tables.contains(name) &&

@@ -7,6 +7,7 @@
 #include "receipts/receipttemplates.h"
 #include "receiptsavers.h"
 #include "records/searchstatement.h"
+#include "store/daysummary.h"
 #include "store/dialect.h"
 #include "store/importer.h"
 #include "store/numbering.h"
@@ -235,6 +236,11 @@ void TestServer::storesAreLaidOutAndChecked() {
         QVERIFY2(place.scalar(QStringLiteral("select count(*) from %1").arg(table)).isValid(),
                  table);
     // A receipt table that lacks a column is no receipt store.
+    // (The day summaries' triggers name the column and the voids: they go first.)
+    for (const QString& statement : store::daySummarySuspend(
+             place.location().kind == StoreLocation::Kind::PostgresServer ? store::Dialect::Postgres
+                                                                          : store::Dialect::Sqlite))
+        QVERIFY2(place.exec(statement), qPrintable(statement));
     QVERIFY(place.exec("drop table tvoid"));
     QVERIFY(place.exec("alter table tmz drop column qtf"));
     ReceiptConnection broken(place.location());
