@@ -35,9 +35,10 @@ QString numberOf(const QString& text, Dialect dialect) {
 }
 
 // The expression the kind's number index holds, to look a number up through it.
-QString indexedNumber(Dialect dialect) {
-    return dialect == Dialect::Postgres ? QStringLiteral("cashier_number(num)")
-                                        : QStringLiteral("cast(num as integer)");
+QString indexedNumber(Dialect dialect, const QString& alias = {}) {
+    return (dialect == Dialect::Postgres ? QStringLiteral("cashier_number(%1num)")
+                                         : QStringLiteral("cast(%1num as integer)"))
+        .arg(alias);
 }
 
 // An amount in whole fen.
@@ -148,27 +149,37 @@ QStringList receiptStatements(const ReceiptKind& kind, const QString& r, int sig
     if (sign > 0)
         return statements;
     const QString number = numberOf(r + QStringLiteral("num"), dialect);
-    const QString day = kind.countedDay(QStringLiteral("t."));
-    QStringList sameKey{QStringLiteral("%1=%2.day").arg(day, table),
-                        QStringLiteral("coalesce(t.sky,'')=%1.sky").arg(table)};
+    // A receipt of the same day and key, its day compared as a made value so that the lookup
+    // walks the numbers' index from the number gone instead of the day's receipts.
+    QStringList sameKey{
+        QStringLiteral("(%1||'')=%2.day").arg(kind.countedDay(QStringLiteral("t.")), table),
+        QStringLiteral("coalesce(t.sky,'')=%1.sky").arg(table)};
     for (const QString& group : groupColumns(kind))
         sameKey << QStringLiteral("coalesce(t.%1,'')=%2.%1").arg(group, table);
-    const QString ofKey =
-        QStringLiteral("from %1 t where %2")
-            .arg(QLatin1String(kind.table), sameKey.join(QStringLiteral(" and ")));
-    statements << QStringLiteral("delete from %1 where receipts=0 and voided=0 and day=%2 and %3")
-                      .arg(table, receiptDay(kind, r), keyMatch(kind, table, r))
-               << QStringLiteral("delete from %1 where receipts=0 and voided=0 and %2 and day in "
-                                 "(select %3 from tvoid v where v.itype=%4 and v.receipt=%5id)")
-                      .arg(table, keyMatch(kind, table, r), voidDay(QStringLiteral("v.")))
-                      .arg(kind.itype)
-                      .arg(r)
-               // The lowest or highest number gone: the next one among the day's receipts.
-               << QStringLiteral(
-                      "update %1 set lowest=(select min(%2) %3),highest=(select max(%2) %3) "
-                      "where day=%4 and %5 and (lowest=%6 or highest=%6)")
-                      .arg(table, numberOf(QStringLiteral("t.num"), dialect), ofKey,
-                           receiptDay(kind, r), keyMatch(kind, table, r), number);
+    const QString indexed = indexedNumber(dialect, QStringLiteral("t."));
+    const auto next = [&](const char* comparison, const char* order) {
+        return QStringLiteral("(select %1 from %2 t where %1%3%4 and %5 is not null and %6 order "
+                              "by %1 %7 limit 1)")
+            .arg(indexed, QLatin1String(kind.table), QLatin1String(comparison), number,
+                 numberOf(QStringLiteral("t.num"), dialect), sameKey.join(QStringLiteral(" and ")),
+                 QLatin1String(order));
+    };
+    const QString ofRow =
+        QStringLiteral("day=%1 and %2").arg(receiptDay(kind, r), keyMatch(kind, table, r));
+    statements
+        << QStringLiteral("delete from %1 where receipts=0 and voided=0 and %2").arg(table, ofRow)
+        << QStringLiteral("delete from %1 where receipts=0 and voided=0 and %2 and day in "
+                          "(select %3 from tvoid v where v.itype=%4 and v.receipt=%5id)")
+               .arg(table, keyMatch(kind, table, r), voidDay(QStringLiteral("v.")))
+               .arg(kind.itype)
+               .arg(r)
+        // The lowest or highest number gone: the next one of the day's receipts.
+        << QStringLiteral("update %1 set lowest=%2 where %3 and lowest=%4 and receipts>0")
+               .arg(table, next(">=", "asc"), ofRow, number)
+        << QStringLiteral("update %1 set highest=%2 where %3 and highest=%4 and receipts>0")
+               .arg(table, next("<=", "desc"), ofRow, number)
+        << QStringLiteral("update %1 set lowest=null,highest=null where %2 and receipts=0")
+               .arg(table, ofRow);
     return statements;
 }
 

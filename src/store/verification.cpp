@@ -5,6 +5,7 @@
 #include "store/ledger.h"
 #include "store/receiptconnection.h"
 #include "store/receiptkinds.h"
+#include "store/summarycheck.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -378,8 +379,10 @@ Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qin
         checkReceipts(connection, *kind, named, facts, out);
     checkVoids(connection, named, out);
     checkSettlements(connection, named, facts, out);
-    if (wholeStore)
+    if (wholeStore) {
         findUnsignedRecords(connection, facts, out);
+        checkDaySummaries(connection, out);
+    }
     return out;
 }
 

@@ -26,7 +26,8 @@ QStringList receiptDifferences(const ReceiptKind& kind, const LedgerEntry& entry
 // `since` (desk id → the last sequence already checked) makes the check incremental, as each
 // start runs it: only later entries and the records they name are checked, each chain linking
 // to its last checked entry. The store's records without an entry are looked for only when
-// `wholeStore` is set. `heads` receives each chain's last sequence. Throws StoreError when the
+// `wholeStore` is set, and so are the day summaries against the receipts
+// (checkDaySummaries). `heads` receives each chain's last sequence. Throws StoreError when the
 // store fails.
 Verification verifyStore(ReceiptConnection& connection, const QHash<QString, qint64>& since = {},
                          QHash<QString, qint64>* heads = nullptr, bool wholeStore = true);

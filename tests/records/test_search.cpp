@@ -274,10 +274,10 @@ void TestSearch::filterThatCannotBeQuotedIsNamed() {
 
 void TestSearch::largeResultIsExactWhileFetching() {
     ReceiptFixture f;
-    rawExec(f.storePath(),
-            "with recursive n(i) as (select 1 union all select i+1 from n where "
-            "i<20000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
-            "'N'||i,'2016-07-06',i from n");
+    rawBulkExec(f.storePath(),
+                "with recursive n(i) as (select 1 union all select i+1 from n where "
+                "i<20000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
+                "'N'||i,'2016-07-06',i from n");
     f.choosePage(2);
     f.click("btnmzquery");
     auto* query = f.window->findChild<store::StoreQuery*>("adomz");
@@ -321,10 +321,10 @@ void TestSearch::largeResultIsExactWhileFetching() {
 // search, the new receipt not among them.
 void TestSearch::printDuringAMillionRowFetch() {
     ReceiptFixture f;
-    rawExec(f.storePath(),
-            "with recursive n(i) as (select 1 union all select i+1 from n where "
-            "i<1000000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
-            "'N'||i,'2016-07-06',i from n");
+    rawBulkExec(f.storePath(),
+                "with recursive n(i) as (select 1 union all select i+1 from n where "
+                "i<1000000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
+                "'N'||i,'2016-07-06',i from n");
     rawExec(f.storePath(), "update tnum set num=1000000 where itype=0");
     f.choosePage(2);
     f.click("btnmzquery");

@@ -390,8 +390,9 @@ void TestSettings::restoreRefusesWhatIsNoSoundBackup() {
     } else if (content == "damaged") {
         // A sound backup with many rows, then bytes of a table page overwritten.
         f.answerer->chooseFile(file);
-        rawExec(f.storePath(), "with recursive n(i) as (select 1 union all select i+1 from n "
-                               "where i<3000) insert into tmz(num,name) select i,'row '||i from n");
+        rawBulkExec(f.storePath(),
+                    "with recursive n(i) as (select 1 union all select i+1 from n "
+                    "where i<3000) insert into tmz(num,name) select i,'row '||i from n");
         f.click("btnbackup");
         QFile damaged(file);
         QVERIFY(damaged.open(QIODevice::ReadWrite));

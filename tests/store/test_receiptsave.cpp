@@ -177,9 +177,9 @@ void TestReceiptSave::storeRunsInWriteAheadLog() {
 // One desk in the middle of fetching a large search, another desk saves: the save neither
 // waits for the search nor fails, and the search still shows the rows of its own moment.
 void TestReceiptSave::searchNeverBlocksAnotherDesksSave() {
-    QVERIFY(rawExec(m_path, "with recursive n(i) as (select 1 union all select i+1 from n "
-                            "where i<60000) insert into tmz(num,name,hj) "
-                            "select printf('%010d',i),'name '||i,i from n"));
+    QVERIFY(rawBulkExec(m_path, "with recursive n(i) as (select 1 union all select i+1 from n "
+                                "where i<60000) insert into tmz(num,name,hj) "
+                                "select printf('%010d',i),'name '||i,i from n"));
     ReceiptConnection searching(StoreLocation::sqliteFile(m_path));
     StoreQuery search("adomz", &searching);
     search.setFetchMode(StoreQuery::Fetch::InSteps);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/daysummary.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +35,30 @@ inline bool rawExec(const QString& path, const QString& sql) {
         db.open();
         QSqlQuery query(db);
         ok = query.exec(sql);
+    }
+    QSqlDatabase::removeDatabase("raw");
+    return ok;
+}
+
+// A statement that writes many receipts at once (a store of a million made in a second),
+// around the store's day-summary triggers as the program's own bulk changes go: the summaries
+// are made once from the rows afterwards, all in one transaction.
+inline bool rawBulkExec(const QString& path, const QString& sql) {
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        const QStringList statements =
+            QStringList{"begin immediate"} + store::daySummarySuspend(store::Dialect::Sqlite) +
+            QStringList{sql} + store::daySummaryResume(store::Dialect::Sqlite) +
+            QStringList{"commit"};
+        for (const QString& statement : statements)
+            if (ok && !query.exec(statement))
+                ok = false;
+        if (!ok)
+            query.exec("rollback");
     }
     QSqlDatabase::removeDatabase("raw");
     return ok;
