@@ -4,13 +4,21 @@
 // 1. the search's totals line (the statement the search runs beside its rows, read through
 //    StoreQuery as the search page reads it) beside the store's own sum() of the same filter,
 //    with no filter and with a name filter;
-// 2. the day's backup (SQLite): the time to write it and its size beside the store's.
+// 2. the day's backup (SQLite): the time to write it and its size beside the store's;
+// 3. the day report over one day and over every day, read from the day summaries, beside one
+//    full scan of the receipts summing every amount column in exact cents (the floor);
+// 4. saving a receipt with its day summary kept by the store's triggers, beside the same saves
+//    with the triggers dropped (the floor): the median of many saves each.
 //
 //   build/bench/bench_daily [receipts] [server-url]
+#include "bulkfill.h"
+#include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "store/dailybackup.h"
+#include "store/daysummary.h"
 #include "store/receiptconnection.h"
+#include "store/receiptsave.h"
 #include "store/runsql.h"
 #include "store/storequery.h"
 
@@ -73,6 +81,91 @@ void compareTotals(store::ReceiptConnection& connection, const char* where) {
     }
 }
 
+void compareReports(store::ReceiptConnection& connection, const char* where) {
+    const QDate first(2015, 1, 1), day(2016, 6, 1), last(2030, 12, 31);
+    // The floor: every receipt read once, every amount column summed in whole fen.
+    double floor = 0;
+    for (const receipts::ReceiptKind* kind : receipts::receiptKinds()) {
+        QStringList sums{QStringLiteral("count(*)")};
+        for (const QString& column : store::daySummaryAmounts(*kind))
+            sums << QStringLiteral("sum(round(%1*100))").arg(column);
+        floor += best([&] {
+            QSqlQuery query(connection.database());
+            query.exec(QStringLiteral("select %1 from %2")
+                           .arg(sums.join(QLatin1Char(',')), QLatin1String(kind->table)));
+            query.next();
+        });
+    }
+    for (const auto& [name, from, to] :
+         {std::tuple{"one day", day, day}, std::tuple{"every day", first, last}}) {
+        qint64 receipts = 0;
+        const double ms = best([&] {
+            QString error;
+            const receipts::DayReport report =
+                receipts::computeDayReport(connection, from, to, &error);
+            receipts = report.kinds.empty() ? -1 : report.kinds[0].receipts;
+        });
+        std::printf("%s, day report over %s: %.2f ms (%lld receipts) beside one full scan summing "
+                    "in fen %.1f ms, ratio %.4f\n",
+                    where, name, ms, receipts, floor, ms / floor);
+    }
+}
+
+// The time of each of `count` outpatient saves, in milliseconds, added to `times`.
+bool timeSaves(store::ReceiptConnection& connection, int count, std::vector<double>& times) {
+    QSqlQuery top(connection.database());
+    top.exec(connection.sql("select max(cast(num as integer)) from tmz"));
+    qint64 number = top.next() ? top.value(0).toLongLong() : 0;
+    top.finish();
+    for (int i = 0; i < count; ++i) {
+        store::ReceiptRow row;
+        row.kind = outpatients.itype;
+        row.table = QStringLiteral("tmz");
+        row.columns = QStringList{"num", "name", "operdate", "zyf", "xyf", "hj", "zffs"};
+        row.values = QVariantList{QString(), "病人",  "2026-12-13",           "12.50",
+                                  "3.25",    "15.75", i % 2 ? "现金" : "医保"};
+        row.cashier = QStringLiteral("0001");
+        row.deskNow = QDateTime::currentDateTime();
+        ++number;
+        QElapsedTimer clock;
+        clock.start();
+        const store::SaveOutcome saved =
+            store::saveReceipt(connection, row, number, QString::number(number), true);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        if (saved.result != store::SaveOutcome::Stored) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.error));
+            return false;
+        }
+    }
+    return true;
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Blocks of saves with the triggers and without them (dropped, then made again) in turn, so
+// that both meet the same store and the same moments of the machine.
+void compareSaves(store::ReceiptConnection& connection, const char* where, int count) {
+    std::vector<double> with, without;
+    QSqlQuery query(connection.database());
+    const int block = 100;
+    for (int done = 0; done < count; done += block) {
+        if (!timeSaves(connection, block, with))
+            return;
+        for (const QString& statement : store::daySummarySuspend(connection.dialect()))
+            query.exec(statement);
+        if (!timeSaves(connection, block, without))
+            return;
+        for (const QString& statement : store::daySummaryTriggers(connection.dialect()))
+            query.exec(statement);
+    }
+    std::printf("%s, a save with its day summary %.3f ms beside the save without (triggers "
+                "dropped) %.3f ms, ratio %.2f (median of %d each, in turns of %d)\n",
+                where, median(with), median(without), median(with) / median(without), count, block);
+}
+
 const char* fill =
     "insert into tmz(num,name,operdate,zyf,xyf,hj,token,sky,prtime,zffs) select "
     "printf('%%010d',i),'病人'||(i%%5000),date('2016-01-01','+'||(i/1000)||' days'),(i%%97)+0.5,"
@@ -90,20 +183,22 @@ int main(int argc, char* argv[]) {
         store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
         if (!connection.open())
             return 1;
-        QSqlQuery query(connection.database());
         QElapsedTimer clock;
         clock.start();
-        if (!query.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 "
-                                       "from n where i<%1) ")
-                            .arg(receipts) +
-                        QString::asprintf(fill)) ||
-            !query.exec(QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) "
-                                       "select 0,id,num,'错','2016-01-02 10:00:00' from tmz "
-                                       "where id%1000=7")))
+        if (!bulkFill(connection.database(), store::Dialect::Sqlite,
+                      {QStringLiteral("with recursive n(i) as (select 1 union all select i+1 "
+                                      "from n where i<%1) ")
+                               .arg(receipts) +
+                           QString::asprintf(fill),
+                       QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) "
+                                      "select 0,id,num,'错','2016-01-02 10:00:00' from tmz "
+                                      "where id%1000=7")}))
             return 1;
         std::printf("SQLite store of %lld receipts (one in a thousand void) laid out in %.1f s\n",
                     receipts, clock.elapsed() / 1e3);
         compareTotals(connection, "SQLite");
+        compareReports(connection, "SQLite");
+        compareSaves(connection, "SQLite", 2000);
     }
     QElapsedTimer clock;
     clock.start();
@@ -129,18 +224,22 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         QSqlQuery query(server.database());
-        query.exec("delete from tvoid");
-        query.exec("delete from tmz");
-        if (!query.exec(QStringLiteral("insert into tmz(num,name,operdate,hj,token) select "
-                                       "lpad(i::text,10,'0'),'病人'||(i%5000),'2016-01-01',"
-                                       "(i%97)+0.5+(i%13)*1.25,md5(i::text) from "
-                                       "generate_series(1,%1) i")
-                            .arg(receipts)) ||
-            !query.exec("insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,'错',"
-                        "'2016-01-02 10:00:00' from tmz where id%1000=7") ||
+        if (!bulkFill(server.database(), store::Dialect::Postgres,
+                      {"delete from tvoid", "delete from tmz",
+                       QStringLiteral("insert into tmz(num,name,operdate,zyf,xyf,hj,token,sky,"
+                                      "prtime,zffs) select lpad(i::text,10,'0'),'病人'||(i%5000),"
+                                      "'2016-01-01',(i%97)+0.5,(i%13)*1.25,(i%97)+0.5+(i%13)*1.25,"
+                                      "md5(i::text),'0001',to_char(timestamp '2016-01-01' + i * "
+                                      "interval '1 minute','YYYY-MM-DD HH24:MI:SS'),'现金' from "
+                                      "generate_series(1,%1) i")
+                           .arg(receipts),
+                       "insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,'错',"
+                       "'2016-01-02 10:00:00' from tmz where id%1000=7"}) ||
             !query.exec("analyze"))
             return 1;
         compareTotals(server, "server");
+        compareReports(server, "server");
+        compareSaves(server, "server", 1000);
     }
     return 0;
 }

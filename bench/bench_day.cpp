@@ -4,6 +4,7 @@
 // statements to their end (the floor).
 //
 //   build/bench/bench_day [receipts-of-each-kind]
+#include "bulkfill.h"
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
@@ -27,25 +28,25 @@
 namespace {
 
 void fill(store::ReceiptConnection& connection, int receipts) {
-    QSqlQuery query(connection.database());
-    query.exec(QStringLiteral(
-                   "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                   "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
-                   "select printf('%010d',i),'姓名'||(i%997),date('2016-01-01',(i%3650)||' days'),"
-                   "(i%500)+0.25,12.5,0,3,4,5,6,(i%500)+30.75 from n")
-                   .arg(receipts));
-    query.exec(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                       "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,"
-                       "fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) select "
-                       "printf('%010d',i),'Z'||i,'姓名'||(i%997),'第'||(i%50)||'机械厂',"
-                       "'2016-07-01','2016-07-06',5,i%500,12.5,0,0,3,4,5,6,7,8,9,10.25,11,12,"
-                       "(i%500)+103.75,5000,(i%500)+103.75,4896.25-(i%500),"
-                       "case i%3 when 0 then '现金' when 1 then '医保' else '银行卡' end,"
-                       "date('2016-01-01',(i%3650)||' days'),'王五' from n")
-            .arg(receipts));
-    query.exec("insert into tvoid(itype,receipt,num,reason,voided) select 1,id,num,'bench',"
-               "'2016-01-01 00:00:00' from tzy where id%1000=0");
+    bulkFill(
+        connection.database(), store::Dialect::Sqlite,
+        {QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+             "insert into tmz(num,name,operdate,zyf,xyf,tszxf,hyzjf,czzsf,ssf,qtf,hj) "
+             "select printf('%010d',i),'姓名'||(i%997),date('2016-01-01',(i%3650)||' days'),"
+             "(i%500)+0.25,12.5,0,3,4,5,6,(i%500)+30.75 from n")
+             .arg(receipts),
+         QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                        "insert into tzy(num,zyh,name,dw,zyrq,cyrq,zyts,cwf,xyf,zcy,zcaoy,jcf,zlf,"
+                        "fsf,ssf,hyf,sxf,syf,zhenlf,hlf,qtzl,hj,ysk,yjk,ytk,zffs,jsrq,jsy) select "
+                        "printf('%010d',i),'Z'||i,'姓名'||(i%997),'第'||(i%50)||'机械厂',"
+                        "'2016-07-01','2016-07-06',5,i%500,12.5,0,0,3,4,5,6,7,8,9,10.25,11,12,"
+                        "(i%500)+103.75,5000,(i%500)+103.75,4896.25-(i%500),"
+                        "case i%3 when 0 then '现金' when 1 then '医保' else '银行卡' end,"
+                        "date('2016-01-01',(i%3650)||' days'),'王五' from n")
+             .arg(receipts),
+         QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided) select 1,id,num,"
+                        "'bench','2016-01-01 00:00:00' from tzy where id%1000=0")});
 }
 
 double stepMs(store::ReceiptConnection& connection, const QString& statement) {

@@ -20,4 +20,16 @@ QSqlQuery runBound(ReceiptConnection& connection, const QString& statement,
     return query;
 }
 
+void runPrepared(ReceiptConnection& connection, const QString& statement,
+                 const QVariantList& values) {
+    QSqlQuery& query = connection.preparedStatement(connection.sql(statement));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    const bool ran = query.exec();
+    const QString error = ran ? QString() : query.lastError().text();
+    query.finish();
+    if (!ran)
+        throw StoreError(error);
+}
+
 } // namespace store

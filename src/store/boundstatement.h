@@ -13,4 +13,9 @@ class ReceiptConnection;
 QSqlQuery runBound(ReceiptConnection& connection, const QString& statement,
                    const QVariantList& values = {});
 
+// The same for a command a desk repeats (a receipt's or a void's insert): prepared once per
+// connection (ReceiptConnection::preparedStatement) and left finished.
+void runPrepared(ReceiptConnection& connection, const QString& statement,
+                 const QVariantList& values);
+
 } // namespace store

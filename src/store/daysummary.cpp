@@ -364,14 +364,15 @@ QStringList daySummaryFigures(const ReceiptKind& kind) {
 }
 
 QStringList daySummaryLayout(Dialect dialect) {
+    // Keyed tables without a separate row id on SQLite: the key is the table itself, so a save
+    // writes one page fewer per table.
+    const QString keyed = dialect == Dialect::Sqlite ? QStringLiteral(" without rowid") : QString();
     QStringList statements{
         QStringLiteral("create table %1(itype integer not null,low bigint not null,high bigint "
-                       "not null)")
-            .arg(numberSpanTable),
-        QStringLiteral("create index %1_low on %1(itype,low)").arg(numberSpanTable),
+                       "not null,primary key(itype,low))%2")
+            .arg(numberSpanTable, keyed),
         QStringLiteral("create index %1_high on %1(itype,high)").arg(numberSpanTable)};
     for (const ReceiptKind* kind : receiptKinds()) {
-        const QString table = daySummaryTable(*kind);
         QStringList columns;
         for (const QString& key : daySummaryKeys(*kind))
             columns << key + QStringLiteral(" text not null");
@@ -379,20 +380,19 @@ QStringList daySummaryLayout(Dialect dialect) {
             columns << figure + (rangeFigures.contains(figure)
                                      ? QStringLiteral(" bigint")
                                      : QStringLiteral(" bigint not null"));
-        statements
-            << QStringLiteral("create table %1(%2)").arg(table, columns.join(QLatin1Char(',')))
-            << QStringLiteral("create unique index %1_key on %1(%2)")
-                   .arg(table, daySummaryKeys(*kind).join(QLatin1Char(',')));
+        columns
+            << QStringLiteral("primary key(%1)").arg(daySummaryKeys(*kind).join(QLatin1Char(',')));
+        statements << QStringLiteral("create table %1(%2)%3")
+                          .arg(daySummaryTable(*kind), columns.join(QLatin1Char(',')), keyed);
     }
     return statements + daySummaryResume(dialect);
 }
 
 QStringList daySummaryObjects() {
-    QStringList names{numberSpanTable, numberSpanTable + QStringLiteral("_low"),
-                      numberSpanTable + QStringLiteral("_high")};
+    QStringList names{numberSpanTable, numberSpanTable + QStringLiteral("_high")};
     QStringList watched{QStringLiteral("tvoid")};
     for (const ReceiptKind* kind : receiptKinds()) {
-        names << daySummaryTable(*kind) << daySummaryTable(*kind) + QStringLiteral("_key");
+        names << daySummaryTable(*kind);
         watched << QLatin1String(kind->table);
     }
     for (const QString& table : watched)
@@ -417,6 +417,13 @@ QStringList daySummarySuspend(Dialect dialect) {
     return statements;
 }
 
+QStringList daySummaryTriggers(Dialect dialect) {
+    QStringList statements;
+    for (const ReceiptKind* kind : receiptKinds())
+        statements << receiptTriggers(*kind, dialect);
+    return statements << voidTriggers(dialect);
+}
+
 QStringList daySummaryResume(Dialect dialect) {
     QStringList statements{QStringLiteral("delete from %1").arg(numberSpanTable)};
     for (const ReceiptKind* kind : receiptKinds())
@@ -425,9 +432,8 @@ QStringList daySummaryResume(Dialect dialect) {
                           .arg(daySummaryTable(*kind), columnList(*kind),
                                recountSelect(*kind, dialect))
                    << QStringLiteral("insert into %1(itype,low,high) %2")
-                          .arg(numberSpanTable, spansSelect(*kind, dialect))
-                   << receiptTriggers(*kind, dialect);
-    return statements << voidTriggers(dialect);
+                          .arg(numberSpanTable, spansSelect(*kind, dialect));
+    return statements << daySummaryTriggers(dialect);
 }
 
 QString daySummaryRecount(const ReceiptKind& kind, Dialect dialect) {

@@ -59,5 +59,7 @@ QStringList daySummaryObjects();
 // again, all in the caller's transaction.
 QStringList daySummarySuspend(Dialect dialect);
 QStringList daySummaryResume(Dialect dialect);
+// The triggers alone (daySummaryResume makes them after the rows).
+QStringList daySummaryTriggers(Dialect dialect);
 
 } // namespace store

@@ -2,10 +2,12 @@
 
 #include "store/schema.h"
 #include "store/serveraddress.h"
+#include "store/storeerror.h"
 #include "store/storequery.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -62,6 +64,7 @@ ReceiptConnection::ReceiptConnection(StoreLocation location)
 ReceiptConnection::~ReceiptConnection() {
     for (StoreQuery* query : std::vector<StoreQuery*>(m_pendingReads))
         query->abandonFetch();
+    m_prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -80,7 +83,27 @@ bool ReceiptConnection::isOpen() const {
 void ReceiptConnection::close() {
     for (StoreQuery* query : std::vector<StoreQuery*>(m_pendingReads))
         query->abandonFetch();
+    m_prepared.clear();
     database().close();
+}
+
+QSqlQuery& ReceiptConnection::preparedStatement(const QString& text) {
+    const QSqlDatabase db = database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const void* on = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+    if (on != m_preparedOn) {
+        m_prepared.clear();
+        m_preparedOn = on;
+    }
+    auto found = m_prepared.find(text);
+    if (found == m_prepared.end()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            throw StoreError(query.lastError().text());
+        found = m_prepared.emplace(text, std::move(query)).first;
+    }
+    return found->second;
 }
 
 void ReceiptConnection::registerPendingRead(StoreQuery* query) {
@@ -144,6 +167,9 @@ bool ReceiptConnection::openSqliteFile(QSqlDatabase& db) {
             m_lastError = full;
         return false;
     }
+    // The day summaries' triggers run inside each save: their statement journals stay in
+    // memory instead of a temporary file opened for every receipt.
+    QSqlQuery(db).exec(QStringLiteral("pragma temp_store=memory"));
     return useStore(db, name);
 }
 

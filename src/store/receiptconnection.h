@@ -4,8 +4,10 @@
 #include "store/storelocation.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace store {
@@ -79,6 +81,12 @@ public:
     void finishPendingReads();
     void setLost(bool lost);
 
+    // A statement (in the store's dialect) prepared once on this connection and kept for the
+    // next time: a desk's receipt insert, whose preparing compiles the store's triggers with
+    // it (and on a server costs its own round trips). Made anew once the connection was made
+    // anew. The query is left finished; the caller binds, runs and finishes it.
+    QSqlQuery& preparedStatement(const QString& text);
+
     // How long an SQLite statement waits for another program's lock before it fails.
     static constexpr int busyTimeoutMs = 5000;
 
@@ -96,6 +104,8 @@ private:
     std::function<void(bool)> m_lostHandler;
     bool m_lost = false;
     std::vector<StoreQuery*> m_pendingReads;
+    std::map<QString, QSqlQuery> m_prepared;
+    const void* m_preparedOn = nullptr; // the driver's handle they were prepared on
 };
 
 } // namespace store

@@ -105,7 +105,7 @@ VoidOutcome voidReceipt(ReceiptConnection& connection, int kind, const QString& 
             return outcome;
         }
         const QString token = newToken();
-        runBound(
+        runPrepared(
             db,
             QStringLiteral("insert into tvoid(itype,receipt,num,reason,voided,token,sky,auth) "
                            "values(?,?,?,?,?,?,?,?)"),

@@ -61,7 +61,7 @@ SaveOutcome store(ReceiptConnection& db, ReceiptRow& row, qint64 number, const Q
         outcome.renumbered = true;
     }
     row.values[row.numberColumn] = outcome.numberText;
-    runBound(db, insertStatement(row), row.values);
+    runPrepared(db, insertStatement(row), row.values);
     runBound(db,
              QStringLiteral("update tnum set num=case when coalesce(num,0)>? then coalesce(num,0) "
                             "else ? end where itype=?"),
