@@ -3,8 +3,10 @@
 // refused and left as it is. On every route a store is reached by.
 #include "oldstores.h"
 #include "receiptsavers.h"
+#include "store/chaincheck.h"
 #include "store/receiptconnection.h"
 #include "store/schema.h"
+#include "store/summarycheck.h"
 #include "storeroutes.h"
 
 #include <QCryptographicHash>
@@ -102,6 +104,15 @@ void TestMigrations::unversionedStoreKeepsEveryRow() {
         ReceiptConnection connection(place.location());
         connection.setStoreCreatedHandler([&created] { ++created; });
         QVERIFY2(connection.open(), qPrintable(connection.lastError()));
+        // The day summaries hold the receipts the store had.
+        store::Verification summaries;
+        store::checkDaySummaries(connection, summaries);
+        QCOMPARE(summaries.faults, QStringList());
+        for (const char* table : {"tmz", "tzy"})
+            QCOMPARE(
+                place.scalar(QStringLiteral("select sum(receipts) from %1_days").arg(table))
+                    .toLongLong(),
+                place.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong());
     }
     QCOMPARE(created, 0);
     QCOMPARE(versionOf(place), latestSchemaVersion());
