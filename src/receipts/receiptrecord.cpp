@@ -1,6 +1,7 @@
 #include "receipts/receiptrecord.h"
 
 #include "amounts/money.h"
+#include "store/daysummary.h"
 #include "store/literals.h"
 #include "store/numbering.h"
 #include "store/storedvalues.h"
@@ -177,6 +178,15 @@ QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart,
     // sums its exact decimals as they are; SQLite sums each amount rounded to whole fen (its
     // binary reals hold no fen exactly; whole numbers they hold exactly up to 2^53).
     const QString total = QString::fromLatin1(kind.byRole(FieldRole::Total)->column);
+    // Every receipt of the kind: the day summaries hold the same figures, a row per day
+    // instead of a row per receipt (the totals of all receipts less the voided ones'; each
+    // void's receipt is counted once).
+    if (filtersPart.trimmed().isEmpty())
+        return QStringLiteral("select cast(coalesce(sum(receipts),0)-coalesce(sum(voided),0) as "
+                              "bigint),cast(coalesce(sum(%1),0) as bigint),cast(coalesce(sum("
+                              "voided),0) as bigint),cast(coalesce(sum(voidsum),0) as bigint) "
+                              "from %2")
+            .arg(total, store::daySummaryTable(kind));
     const QString fen = dialect == store::Dialect::Postgres
                             ? QStringLiteral("coalesce(sum(%1),0)*100").arg(total)
                             : QStringLiteral("coalesce(sum(round(%1*100)),0)").arg(total);

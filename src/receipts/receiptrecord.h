@@ -68,7 +68,7 @@ QString keysStatementBase(const ReceiptKind& kind);
 // The search's totals over the same filter (the filters' part of the statement, as the
 // search appends it after "where 1=1 "), one row: the receipts not void and their total, then
 // the void ones and theirs, the totals in whole fen summed exactly by the store of that
-// dialect (SQLite's amounts are binary reals).
+// dialect (SQLite's amounts are binary reals). Without a filter, from the kind's day summaries.
 QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart,
                         store::Dialect dialect);
 

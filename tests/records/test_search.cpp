@@ -377,31 +377,36 @@ void TestSearch::totalsAreTheStoresOwnSums() {
     QVERIFY(place.exec("insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,'错',"
                        "'2016-07-06 10:00:00' from tmz where num='0000000003'"));
 
-    store::StoreQuery query("adomz", &connection);
-    query.setFetchMode(store::StoreQuery::Fetch::InSteps);
     const receipts::ReceiptKind& kind = receipts::outpatientKind();
-    const QString filter = QStringLiteral(" and name like '%甲%' ");
-    query.setTotalsStatement(receipts::totalsStatement(kind, filter, connection.dialect()));
-    QCOMPARE(store::runSql(query, connection,
-                           receipts::searchStatementBase(kind) + filter + " order by id desc",
-                           false),
-             6);
-    const std::vector<qint64> totals = query.totals();
-    QCOMPARE(totals.size(), std::size_t(4));
-    const auto cents = [&place](const char* condition) {
-        return std::llround(place
-                                .scalar(QStringLiteral("select sum(hj) from tmz where name='甲' "
-                                                       "and id %1 in (select receipt from tvoid)")
-                                            .arg(QLatin1String(condition)))
-                                .toDouble() *
-                            100);
-    };
-    QCOMPARE(totals[0], qint64(5));
-    QCOMPARE(totals[1], cents("not"));
-    QCOMPARE(totals[1], qint64(1'000'000'123'456'819));
-    QCOMPARE(totals[2], qint64(1));
-    QCOMPARE(totals[3], cents(""));
-    QCOMPARE(totals[3], qint64(1250));
+    // With a filter the store sums the filter's rows; without, it reads its day summaries.
+    for (const QString name : {QStringLiteral("甲"), QString()}) {
+        const QString filter =
+            name.isEmpty() ? QString() : QStringLiteral(" and name like '%%1%' ").arg(name);
+        store::StoreQuery query("adomz", &connection);
+        query.setFetchMode(store::StoreQuery::Fetch::InSteps);
+        query.setTotalsStatement(receipts::totalsStatement(kind, filter, connection.dialect()));
+        QCOMPARE(store::runSql(query, connection,
+                               receipts::searchStatementBase(kind) + filter + " order by id desc",
+                               false),
+                 name.isEmpty() ? 7 : 6);
+        const std::vector<qint64> totals = query.totals();
+        QCOMPARE(totals.size(), std::size_t(4));
+        const auto cents = [&place, &name](const char* condition) {
+            return std::llround(
+                place
+                    .scalar(QStringLiteral("select sum(hj) from tmz where name like '%%1%' and "
+                                           "id %2 in (select receipt from tvoid)")
+                                .arg(name, QLatin1String(condition)))
+                    .toDouble() *
+                100);
+        };
+        QCOMPARE(totals[0], qint64(name.isEmpty() ? 6 : 5));
+        QCOMPARE(totals[1], cents("not"));
+        QCOMPARE(totals[1], qint64(name.isEmpty() ? 1'000'000'123'457'319 : 1'000'000'123'456'819));
+        QCOMPARE(totals[2], qint64(1));
+        QCOMPARE(totals[3], cents(""));
+        QCOMPARE(totals[3], qint64(1250));
+    }
 }
 
 QTEST_MAIN(TestSearch)
