@@ -82,7 +82,7 @@ void compareTotals(store::ReceiptConnection& connection, const char* where) {
 }
 
 void compareReports(store::ReceiptConnection& connection, const char* where) {
-    const QDate first(2015, 1, 1), day(2016, 6, 1), last(2030, 12, 31);
+    const QDate first(2015, 1, 1), day(2016, 6, 1), last(2099, 12, 31);
     // The floor: every receipt read once, every amount column summed in whole fen.
     double floor = 0;
     for (const receipts::ReceiptKind* kind : receipts::receiptKinds()) {

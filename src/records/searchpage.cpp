@@ -207,8 +207,10 @@ void SearchPage::search() {
     const store::StatementResult keys =
         store::runSql(*m_keys, m_desk.connection(),
                       receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
+    // The receipts not void and the void ones (the totals' first and third figures) are
+    // every row of the result: its count.
     m_results->setTotalsStatement(
-        receipts::totalsStatement(m_kind, filtersPart(), m_desk.connection().dialect()));
+        receipts::totalsStatement(m_kind, filtersPart(), m_desk.connection().dialect()), {0, 2});
     const store::StatementResult rows =
         store::runSql(*m_results, m_desk.connection(), statement(), false);
     if ((keys < 0 || rows < 0) && m_desk.connection().lost())

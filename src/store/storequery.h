@@ -55,7 +55,13 @@ public:
     // the result, at the same moment of the store: a search's totals line, summed by the store
     // over the same filter instead of tallied from fetched rows. totals() holds its values
     // while the result is open (empty without a statement).
-    void setTotalsStatement(const QString& statement) { m_totalsText = statement; }
+    // `countColumns`, when given, are the totals whose sum is the result's row count (a search's
+    // receipts not void and void ones): the count is then taken from them instead of a count
+    // statement of its own, one pass over the rows instead of two.
+    void setTotalsStatement(const QString& statement, std::vector<int> countColumns = {}) {
+        m_totalsText = statement;
+        m_countColumns = std::move(countColumns);
+    }
     const std::vector<qint64>& totals() const { return m_totals; }
 
     void close();
@@ -138,6 +144,7 @@ private:
     qint64 m_count = 0;
     QString m_totalsText;
     std::vector<qint64> m_totals;
+    std::vector<int> m_countColumns;
     std::unique_ptr<Cursor> m_pending;
     QTimer m_stepTimer;
 };
