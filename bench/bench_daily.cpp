@@ -55,7 +55,8 @@ void compareTotals(store::ReceiptConnection& connection, const char* where) {
         const QString totalsStatement =
             receipts::totalsStatement(outpatients, filter, connection.dialect());
         const double withTotals = best([&] {
-            search.setTotalsStatement(totalsStatement);
+            // As the search page sets it: the count taken from the totals.
+            search.setTotalsStatement(totalsStatement, {0, 2});
             search.open();
             search.close();
         });
@@ -73,7 +74,8 @@ void compareTotals(store::ReceiptConnection& connection, const char* where) {
         };
         const double totals = statement(totalsStatement);
         const double floor = statement("select sum(hj) from tmz where 1=1 " + filter);
-        std::printf("%s, %s: the search's first rows and count %.1f ms, with its totals %.1f "
+        std::printf("%s, %s: the search's first rows and count %.1f ms, with its totals (and the "
+                    "count from them) %.1f "
                     "ms; the totals' statement %.1f ms beside the store's sum() %.1f ms, ratio "
                     "%.2f\n",
                     where, filter.isEmpty() ? "no filter" : "a name filter", rowsOnly, withTotals,

@@ -11,6 +11,7 @@
 //
 //   build/bench/bench_open [receipts-of-each-kind]
 #include "idlereport.h"
+#include "store/daysummary.h"
 #include "store/receiptconnection.h"
 #include "store/restore.h"
 #include "store/schema.h"
@@ -166,6 +167,10 @@ int main(int argc, char* argv[]) {
     sqlite3_open(QFile::encodeName(floorTarget).constData(), &db);
     exec(db, ("attach database '" + QFile::encodeName(old) + "' as backup").constData());
     exec(db, "begin immediate");
+    // The copy without the day summaries' triggers, as the restore makes it (which then
+    // makes the summaries anew: work the floor leaves out).
+    for (const QString& statement : store::daySummarySuspend(store::Dialect::Sqlite))
+        exec(db, statement.toUtf8().constData());
     for (const char* table : {"tmz", "tzy", "tnum", "tvoid", "treprint"}) {
         exec(db, (QByteArray("delete from main.") + table).constData());
         exec(db, (QByteArray("insert into main.") + table + " select * from backup." + table)
