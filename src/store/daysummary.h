@@ -21,8 +21,8 @@ struct ReceiptKind;
 // program writes. So a report over any range reads a row per day instead of every receipt.
 // Beside it tnumspan holds, per kind, the runs of consecutive receipt numbers the table holds
 // (low, high), so that the numbers missing in a range (跳号) are found from the runs around
-// it. A receipt's lowest and highest number are those of the receipts it still holds: deleting
-// the lowest finds the next through the day's index.
+// it. A row's lowest and highest number are those of the receipts it still holds: deleting the
+// lowest finds the next along the numbers' index.
 QString daySummaryTable(const ReceiptKind& kind);
 inline const QString numberSpanTable = QStringLiteral("tnumspan");
 
