@@ -16,8 +16,7 @@ inline bool bulkFill(QSqlDatabase db, store::Dialect dialect, const QStringList&
     QSqlQuery query(db);
     const QStringList all =
         QStringList{dialect == store::Dialect::Sqlite ? "begin immediate" : "begin"} +
-        store::daySummarySuspend(dialect) + statements + store::daySummaryResume(dialect) +
-        QStringList{"commit"};
+        store::aroundDaySummaries(dialect, statements) + QStringList{"commit"};
     for (const QString& statement : all)
         if (!query.exec(statement)) {
             std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));

@@ -142,10 +142,11 @@ void noteClearing(ReceiptConnection& connection, const DeskKey* signer, const QS
 
 QString clearWithBackup(ReceiptConnection& connection, const QDateTime& moment,
                         const DeskKey* signer) {
-    QStringList clearing = daySummarySuspend(connection.dialect());
+    QStringList deletes;
     for (const ReceiptKind* kind : receiptKinds())
-        clearing << QStringLiteral("delete from %1").arg(QLatin1String(kind->table));
-    clearing << daySummaryResume(connection.dialect()) << QStringLiteral("update tnum set num=1");
+        deletes << QStringLiteral("delete from %1").arg(QLatin1String(kind->table));
+    const QStringList clearing = aroundDaySummaries(connection.dialect(), deletes)
+                                 << QStringLiteral("update tnum set num=1");
     if (connection.dialect() == Dialect::Postgres) {
         const QString schema =
             QStringLiteral("backup_%1").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")));

@@ -388,6 +388,10 @@ QStringList daySummaryLayout(Dialect dialect) {
     return statements + daySummaryResume(dialect);
 }
 
+QStringList aroundDaySummaries(Dialect dialect, const QStringList& statements) {
+    return daySummarySuspend(dialect) + statements + daySummaryResume(dialect);
+}
+
 QStringList daySummaryObjects() {
     QStringList names{numberSpanTable, numberSpanTable + QStringLiteral("_high")};
     QStringList watched{QStringLiteral("tvoid")};

@@ -59,6 +59,8 @@ QStringList daySummaryObjects();
 // again, all in the caller's transaction.
 QStringList daySummarySuspend(Dialect dialect);
 QStringList daySummaryResume(Dialect dialect);
+// `statements` between the two: what a bulk change of whole tables runs in its transaction.
+QStringList aroundDaySummaries(Dialect dialect, const QStringList& statements);
 // The triggers alone (daySummaryResume makes them after the rows).
 QStringList daySummaryTriggers(Dialect dialect);
 

@@ -96,10 +96,15 @@ void StoreQuery::fetchFirstRows() {
     }
     // More rows follow. The count runs while the statement is pending, on the same snapshot
     // of the store; a query that goes uncounted learns its count at the end.
-    m_count = !m_counted ? -1 : m_totals.empty() || m_countColumns.empty() ? countRows() : 0;
-    if (m_counted && !m_totals.empty())
+    if (!m_counted) {
+        m_count = -1;
+    } else if (!m_totals.empty() && !m_countColumns.empty()) {
+        m_count = 0;
         for (int column : m_countColumns)
             m_count += m_totals.at(std::size_t(column));
+    } else {
+        m_count = countRows();
+    }
     if (m_count > 0)
         m_rows.reserveRows(m_count);
     m_stepTimer.start();

@@ -50,10 +50,9 @@ inline bool rawBulkExec(const QString& path, const QString& sql) {
         db.setDatabaseName(path);
         db.open();
         QSqlQuery query(db);
-        const QStringList statements =
-            QStringList{"begin immediate"} + store::daySummarySuspend(store::Dialect::Sqlite) +
-            QStringList{sql} + store::daySummaryResume(store::Dialect::Sqlite) +
-            QStringList{"commit"};
+        const QStringList statements = QStringList{"begin immediate"} +
+                                       store::aroundDaySummaries(store::Dialect::Sqlite, {sql}) +
+                                       QStringList{"commit"};
         for (const QString& statement : statements)
             if (ok && !query.exec(statement))
                 ok = false;
