@@ -63,13 +63,11 @@ double stepMs(store::ReceiptConnection& connection, const QString& statement) {
 double exportMs(store::ReceiptConnection& connection, const receipts::ReceiptKind& kind,
                 const QString& path, bool xlsx) {
     store::StoreQuery results("results", &connection);
-    results.setFetchMode(store::StoreQuery::Fetch::InSteps);
-    store::StoreQuery keys("keys", &connection);
     QElapsedTimer clock;
     clock.start();
     store::runSql(results, connection,
-                  records::buildSearchStatement(receipts::searchStatementBase(kind), {}), false);
-    records::ResultModel model(&results, &keys, records::gridColumns(kind));
+                  records::setUpSearch(results, kind, QString(), connection.dialect()), false);
+    records::ResultModel model(&results, records::gridColumns(kind));
     records::ExportTable table;
     for (const records::GridColumn& column : model.columns())
         table.columns.append({column.title,

@@ -176,16 +176,15 @@ void sqliteFloor(const QString& path, const QString& statement, Figures& figures
     sqlite3_close(db);
 }
 
-Figures measure(const QString& path, store::ReceiptConnection& con, const QString& statement,
-                const QList<records::GridColumn>& columns) {
+Figures measure(const QString& path, store::ReceiptConnection& con,
+                const receipts::ReceiptKind& kind, const QString& filter) {
     Figures figures{};
-    sqliteFloor(path, statement, figures);
-
     const double rssBefore = memoryMb("VmRSS:");
+    // As the search page runs it: windowed, the count from the totals.
     store::StoreQuery query("adomz", &con);
-    query.setFetchMode(store::StoreQuery::Fetch::InSteps);
-    store::StoreQuery keys("adomzkeys", &con);
-    records::ResultModel model(&query, &keys, columns);
+    const QString statement = records::setUpSearch(query, kind, filter, con.dialect());
+    sqliteFloor(path, statement, figures);
+    records::ResultModel model(&query, records::gridColumns(kind));
     QElapsedTimer clock;
     clock.start();
     figures.rows = store::runSql(query, con, statement, false);
@@ -222,32 +221,20 @@ int main(int argc, char* argv[]) {
                      build.elapsed() / 1000.0);
         store::ReceiptConnection con(store::StoreLocation::sqliteFile(path));
         con.open();
+        const QString name = records::filterClause(" and name like ", QStringLiteral("张"));
         struct Case {
             const char* kind;
             const char* filter;
-            QString statement;
-            QList<records::GridColumn> columns;
+            const receipts::ReceiptKind& receiptKind;
+            QString filterPart;
         } cases[] = {
-            {"outpatient", "none",
-             records::buildSearchStatement(
-                 receipts::searchStatementBase(receipts::outpatientKind()), {}),
-             records::gridColumns(receipts::outpatientKind())},
-            {"outpatient", "name",
-             records::buildSearchStatement(
-                 receipts::searchStatementBase(receipts::outpatientKind()),
-                 {{" and name like ", QStringLiteral("张")}}),
-             records::gridColumns(receipts::outpatientKind())},
-            {"inpatient", "none",
-             records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
-                                           {}),
-             records::gridColumns(receipts::inpatientKind())},
-            {"inpatient", "name",
-             records::buildSearchStatement(receipts::searchStatementBase(receipts::inpatientKind()),
-                                           {{" and name like ", QStringLiteral("张")}}),
-             records::gridColumns(receipts::inpatientKind())},
+            {"outpatient", "none", receipts::outpatientKind(), QString()},
+            {"outpatient", "name", receipts::outpatientKind(), name},
+            {"inpatient", "none", receipts::inpatientKind(), QString()},
+            {"inpatient", "name", receipts::inpatientKind(), name},
         };
         for (const Case& c : cases) {
-            const Figures f = measure(path, con, c.statement, c.columns);
+            const Figures f = measure(path, con, c.receiptKind, c.filterPart);
             std::printf("%-9d %-10s %-6s %9lld %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %8.1f %9.1f "
                         "%6.2f %7.1f\n",
                         size, c.kind, c.filter, f.rows, f.firstMs, f.countMs, f.firstMs / f.countMs,

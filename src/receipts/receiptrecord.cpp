@@ -165,10 +165,7 @@ ReceiptValues storedValues(const ReceiptKind& kind, const QStringList& storedTex
 }
 
 QString keysStatementBase(const ReceiptKind& kind) {
-    return QStringLiteral("select id,%1,%2 from %3 where 1=1 ")
-        .arg(QString::fromLatin1(kind.byRole(FieldRole::Total)->column),
-             QString::fromLatin1(kind.byRole(FieldRole::Number)->column),
-             QString::fromLatin1(kind.table));
+    return QStringLiteral("select id from %1 where 1=1 ").arg(QString::fromLatin1(kind.table));
 }
 
 QString totalsStatement(const ReceiptKind& kind, const QString& filtersPart,
@@ -207,15 +204,25 @@ QString dayRangeClause(const ReceiptKind& kind, const QDate& from, const QDate& 
              to.toString(store::storedDatePattern));
 }
 
-QString searchStatementBase(const ReceiptKind& kind) {
+static QString searchColumns(const ReceiptKind& kind) {
     QStringList columns;
     for (const ReceiptField& field : kind.fields)
         if (field.searchColumn)
             columns << QString::fromUtf8(field.searchColumn);
     for (const store::StampColumn& stamp : kind.stamps)
         columns << QString::fromUtf8(stamp.searchColumn);
+    return columns.join(QLatin1Char(','));
+}
+
+QString searchStatementBase(const ReceiptKind& kind) {
     return QStringLiteral("select %1 from %2 where 1=1 ")
-        .arg(columns.join(QLatin1Char(',')), QString::fromLatin1(kind.table));
+        .arg(searchColumns(kind), QString::fromLatin1(kind.table));
+}
+
+QString rowsOfKeysStatement(const ReceiptKind& kind) {
+    // Built by concatenation: the columns' date patterns hold '%' signs of their own.
+    return QStringLiteral("select ") + searchColumns(kind) + QStringLiteral(",id from ") +
+           QString::fromLatin1(kind.table) + QStringLiteral(" where id in (%1) order by id desc");
 }
 
 } // namespace receipts

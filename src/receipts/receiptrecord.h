@@ -61,9 +61,13 @@ ReceiptValues storedValues(const ReceiptKind& kind, const QStringList& storedTex
 // the fields' columns followed by the stamps' (the cashier, the print time).
 QString searchStatementBase(const ReceiptKind& kind);
 
-// The search's companion up to its filters: the id, the total and the number of each row of
-// the result, "select id,hj,num from <table> where 1=1 ".
+// The keys of the search's rows up to its filters, "select id from <table> where 1=1 ": with
+// the same filters and order, the ids of the search's rows in its order.
 QString keysStatementBase(const ReceiptKind& kind);
+
+// The search's rows of given ids, newest first: the search's columns and last the id,
+// "select <search columns>,id from <table> where id in (%1) order by id desc".
+QString rowsOfKeysStatement(const ReceiptKind& kind);
 
 // The search's totals over the same filter (the filters' part of the statement, as the
 // search appends it after "where 1=1 "), one row: the receipts not void and their total, then

@@ -12,9 +12,8 @@ namespace records {
 const QString ResultModel::statusTitle = QStringLiteral("状态");
 const QString ResultModel::voidMark = QStringLiteral("作废");
 
-ResultModel::ResultModel(store::StoreQuery* query, store::StoreQuery* keys,
-                         QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_query(query), m_keys(keys), m_columns(std::move(columns)) {
+ResultModel::ResultModel(store::StoreQuery* query, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_query(query), m_columns(std::move(columns)) {
     connect(m_query, &store::StoreQuery::resultChanged, this, &ResultModel::reload);
     // Rows the fetch brings in later replace the blanks shown for them.
     auto refresh = [this](qint64 first, qint64 last) {
@@ -23,7 +22,6 @@ ResultModel::ResultModel(store::StoreQuery* query, store::StoreQuery* keys,
                              index(int(std::min<qint64>(last, rowCount() - 1)), columnCount() - 1));
     };
     connect(m_query, &store::StoreQuery::rowsFetched, this, refresh);
-    connect(m_keys, &store::StoreQuery::rowsFetched, this, refresh);
     reload();
 }
 
@@ -59,8 +57,7 @@ QVariant ResultModel::shown(int column, const QVariant& stored) const {
 }
 
 qint64 ResultModel::fetchedId(int row) const {
-    const QVariant id = m_keys->fetchedValue(row, 0);
-    return id.isNull() ? -1 : id.toLongLong();
+    return m_query->fetchedKeyAt(row);
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
@@ -144,8 +141,7 @@ void ResultModel::markVoid(qint64 id) {
 qint64 ResultModel::idAt(int row) const {
     if (row < 0 || row >= rowCount())
         return -1;
-    const QVariant id = m_keys->value(row, 0);
-    return id.isNull() ? -1 : id.toLongLong();
+    return m_query->keyAt(row);
 }
 
 bool ResultModel::isVoidRow(int row) const {

@@ -29,16 +29,14 @@ struct GridColumn {
 // The rows of a search for a grid. The columns are fixed; each shows the result field of its
 // name as the store returned it, amounts with two decimals; a last column "状态" reads "作废"
 // for a void receipt, whose row is drawn struck through in red. The vertical header is the
-// indicator column: it marks the current row. Rows the fetch has not reached yet show blank
-// and fill in as they arrive, so scrolling to the end of a million rows is immediate.
-//
-// `keys` is the search's companion query: for each row of the result, in the same order and
-// from the same moment of the store, the id of the receipt's row and its total.
+// indicator column: it marks the current row. The query is windowed: its keys are the ids of
+// the receipts' rows, and the rows shown are read a block at a time as they come on screen;
+// rows whose keys the fetch has not reached yet show blank and fill in as they arrive, so
+// scrolling to the end of a million rows is immediate.
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ResultModel(store::StoreQuery* query, store::StoreQuery* keys, QList<GridColumn> columns,
-                QObject* parent = nullptr);
+    ResultModel(store::StoreQuery* query, QList<GridColumn> columns, QObject* parent = nullptr);
 
     static const QString statusTitle;
     static const QString voidMark;
@@ -77,7 +75,6 @@ private:
     qint64 fetchedId(int row) const;
 
     store::StoreQuery* m_query;
-    store::StoreQuery* m_keys;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex; // result column of each grid column, -1 when absent
     QSet<qint64> m_voids;

@@ -63,14 +63,7 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     : widgets::Page(QString::fromLatin1(kind.search.pageName), parent), m_kind(kind),
       m_layout(kind.search), m_desk(desk),
       m_results(new store::StoreQuery(QStringLiteral("ado") + QLatin1String(m_layout.prefix),
-                                      &desk.connection(), this)),
-      m_keys(new store::StoreQuery(QStringLiteral("ado%1keys").arg(QLatin1String(m_layout.prefix)),
-                                   &desk.connection(), this)) {
-    // A search may list every receipt of years: both fetch in steps, and the companion's count
-    // is the search's.
-    m_results->setFetchMode(store::StoreQuery::Fetch::InSteps);
-    m_keys->setFetchMode(store::StoreQuery::Fetch::InSteps);
-    m_keys->setCounted(false);
+                                      &desk.connection(), this)) {
     const QString p = QString::fromLatin1(m_layout.prefix);
     auto* enterMovesFocus = new widgets::EnterMovesFocus(this);
     for (const auto& filter : m_layout.filters) {
@@ -111,7 +104,7 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QString::fromLatin1(m_layout.gridName));
     m_grid->setFont(widgets::uiFont(16));
-    m_model = new ResultModel(m_results, m_keys, gridColumns(m_kind), this);
+    m_model = new ResultModel(m_results, gridColumns(m_kind), this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -202,18 +195,13 @@ void SearchPage::search() {
             return;
         }
     }
-    // The companion first: while it is pending it holds the store's moment for the search.
-    // A failed search leaves the grid empty; only a server that cannot be reached is told.
-    const store::StatementResult keys =
-        store::runSql(*m_keys, m_desk.connection(),
-                      receipts::keysStatementBase(m_kind) + filtersPart() + searchOrder, false);
-    // The receipts not void and the void ones (the totals' first and third figures) are
-    // every row of the result: its count.
-    m_results->setTotalsStatement(
-        receipts::totalsStatement(m_kind, filtersPart(), m_desk.connection().dialect()), {0, 2});
-    const store::StatementResult rows =
-        store::runSql(*m_results, m_desk.connection(), statement(), false);
-    if ((keys < 0 || rows < 0) && m_desk.connection().lost())
+    // The ids of the result's rows, in its order, at one moment of the store; the rows shown
+    // are read by their ids in that moment. A failed search leaves the grid empty; only a
+    // server that cannot be reached is told.
+    const QString text =
+        setUpSearch(*m_results, m_kind, filtersPart(), m_desk.connection().dialect());
+    const store::StatementResult rows = store::runSql(*m_results, m_desk.connection(), text, false);
+    if (rows < 0 && m_desk.connection().lost())
         widgets::showMessage(QStringLiteral("无法查询：服务器连接中断"));
     m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
     showRefundStates();
@@ -268,22 +256,24 @@ std::optional<store::ShownReceipt> SearchPage::currentReceipt() {
     }
     store::ShownReceipt shown;
     shown.id = id;
-    shown.number = m_model->shownText(row, 0);
-    // The companion names the same receipt as the row unless the store changed between the
-    // two statements of the search.
-    if (m_keys->value(row, 2).toString() != shown.number) {
-        widgets::showMessage(QStringLiteral("查询结果已变化，请重新查询"));
-        return std::nullopt;
-    }
-    shown.total = m_keys->value(row, 1).toString();
-    // The name as the search's own column holds it.
+    // The number, the name and the total as the search's own columns hold them.
     int column = 0;
     for (const receipts::ReceiptField& field : m_kind.fields) {
         if (!field.searchColumn)
             continue;
-        if (field.column && qstrcmp(field.column, "name") == 0)
-            shown.name = m_results->value(row, column).toString();
+        const QString value = m_results->value(row, column).toString();
+        if (field.role == receipts::FieldRole::Number)
+            shown.number = value;
+        else if (field.role == receipts::FieldRole::Total)
+            shown.total = value;
+        else if (field.column && qstrcmp(field.column, "name") == 0)
+            shown.name = value;
         ++column;
+    }
+    // A row whose receipt left the store since the search (deleted by hand) reads empty.
+    if (shown.number.isEmpty()) {
+        widgets::showMessage(QStringLiteral("查询结果已变化，请重新查询"));
+        return std::nullopt;
     }
     return shown;
 }
@@ -356,12 +346,9 @@ void SearchPage::verifyTicket() {
     QString answer = check.text();
     const bool good = check.verdict == store::TicketCheck::Valid;
     if (check.id >= 0 && check.kind == m_kind.itype) {
-        int found = -1;
-        for (int row = 0; row < m_model->rowCount() && found < 0; ++row)
-            if (m_model->idAt(row) == check.id)
-                found = row;
-        if (found >= 0)
-            m_grid->setCurrentIndex(m_model->index(found, 0));
+        const qint64 found = m_results->rowOfKey(check.id);
+        if (found >= 0 && found < m_model->rowCount())
+            m_grid->setCurrentIndex(m_model->index(int(found), 0));
         else
             answer += QStringLiteral("（不在当前查询结果中）");
     }
@@ -384,7 +371,6 @@ void SearchPage::hideEvent(QHideEvent* event) {
 
 void SearchPage::setFetchSteps(int milliseconds) {
     m_results->setStepMilliseconds(milliseconds);
-    m_keys->setStepMilliseconds(milliseconds);
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {

@@ -36,9 +36,9 @@ QList<GridColumn> gridColumns(const receipts::ReceiptKind& kind);
 // A receipt search page (ts3, ts4): filter fields along the top with "查询" at the right; below
 // them an optional date range, "补打", "作废" and "导出"; the read-only grid of the page's query;
 // under it the line with the count and the total of the result. Only "查询" starts a search;
-// the grid keeps its rows until the next one. The page owns its two queries on the desk's
-// connection: the one its grid shows (adomz, adozy) and its companion with the ids, totals and
-// numbers of the same rows (adomzkeys, adozykeys), both fetched in steps.
+// the grid keeps its rows until the next one. The page owns the query its grid shows on the
+// desk's connection (adomz, adozy), windowed: it holds the ids of the result's rows and reads
+// the rows on screen by them, at the moment of the search.
 class SearchPage : public widgets::Page {
     Q_OBJECT
 public:
@@ -91,7 +91,7 @@ private:
     };
     QString filtersPart() const;
     void showTotals();
-    // Fetch steps of `milliseconds` for the grid's query and its companion.
+    // Fetch steps of `milliseconds` for the grid's query.
     void setFetchSteps(int milliseconds);
     // The current row's receipt as the grid shows it, or nothing after telling the cashier why
     // there is none.
@@ -101,7 +101,6 @@ private:
     const store::SearchLayout& m_layout;
     receipts::Desk& m_desk;
     store::StoreQuery* m_results;
-    store::StoreQuery* m_keys;
     std::vector<QLineEdit*> m_filters;
     QCheckBox* m_dateRange;
     widgets::DatePicker* m_from;

@@ -1,6 +1,9 @@
 #include "records/searchstatement.h"
 
+#include "receipts/receiptkinds.h"
+#include "receipts/receiptrecord.h"
 #include "store/literals.h"
+#include "store/storequery.h"
 
 namespace records {
 
@@ -15,6 +18,21 @@ QString buildSearchStatement(const QString& base, const std::vector<Filter>& fil
     for (const auto& [clause, text] : filters)
         statement += filterClause(clause, text);
     return statement + searchOrder;
+}
+
+} // namespace records
+
+namespace records {
+
+QString setUpSearch(store::StoreQuery& query, const store::ReceiptKind& kind,
+                    const QString& filtersPart, store::Dialect dialect) {
+    query.setFetchMode(store::StoreQuery::Fetch::Windowed);
+    query.setWindowStatements(receipts::keysStatementBase(kind) + filtersPart + searchOrder,
+                              receipts::rowsOfKeysStatement(kind));
+    // The receipts not void and the void ones (the totals' first and third figures) are
+    // every row of the result: its count.
+    query.setTotalsStatement(receipts::totalsStatement(kind, filtersPart, dialect), {0, 2});
+    return receipts::searchStatementBase(kind) + filtersPart + searchOrder;
 }
 
 } // namespace records

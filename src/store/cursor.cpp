@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <cstdlib>
 #include <sqlite3.h>
 #include <vector>
 
@@ -50,6 +51,16 @@ public:
         return true;
     }
 
+    bool nextKey(qint64& key) override {
+        if (!m_query.next()) {
+            if (m_query.lastError().isValid())
+                throw StoreError(m_query.lastError().text());
+            return false;
+        }
+        key = m_query.value(0).toLongLong();
+        return true;
+    }
+
 private:
     QSqlQuery m_query;
     QStringList m_columns;
@@ -59,10 +70,13 @@ private:
 // Straight on SQLite: each value arrives as the text SQLite gives it and is copied once.
 class SqliteCursor : public Cursor {
 public:
-    // `owned`: the cursor's connection of its own, closed with it.
-    SqliteCursor(sqlite3* db, const QString& statement, bool owned = false)
-        : m_db(db), m_owned(owned) {
+    // `owned`: the cursor's connection of its own, closed with it; `held`: its read transaction
+    // lasts until then (begun before the statement, so it outlives the statement's end).
+    SqliteCursor(sqlite3* db, const QString& statement, bool owned = false, bool held = false)
+        : m_db(db), m_owned(owned), m_held(owned && held) {
         try {
+            if (m_held && sqlite3_exec(m_db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
             prepare(statement);
         } catch (...) {
             close();
@@ -93,6 +107,23 @@ public:
             values.push_back(sqlite3_column_int64(read, c));
         sqlite3_finalize(read);
         return values;
+    }
+
+    bool holdsSnapshot() const override { return m_held; }
+
+    // On its own connection, while its statement runs or its transaction is held.
+    std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) override {
+        if (!m_owned || (!m_held && m_state == SQLITE_DONE))
+            return nullptr;
+        return std::make_unique<SqliteCursor>(m_db, statement);
+    }
+
+    bool nextKey(qint64& key) override {
+        if (m_state == SQLITE_DONE)
+            return false;
+        key = sqlite3_column_int64(m_statement, 0);
+        m_state = step();
+        return true;
     }
 
 private:
@@ -160,13 +191,92 @@ private:
 
     sqlite3* m_db;
     bool m_owned;
+    bool m_held;
     sqlite3_stmt* m_statement = nullptr;
     QStringList m_columns;
     int m_state = SQLITE_DONE;
 };
 
-// On a PostgreSQL server: a connection of its own, a read-only transaction at one snapshot,
-// a server-side cursor fetched a batch at a time.
+// A result the server sent whole, read straight from libpq's result: each value copied once,
+// as the text the server sent.
+class ServerRows {
+public:
+    explicit ServerRows(QSqlQuery query) : m_query(std::move(query)) {
+        const QVariant handle = m_query.result()->handle();
+        // Qt names libpq's result type by its struct's name.
+        if (qstrcmp(handle.typeName(), "PGresult*") != 0 &&
+            qstrcmp(handle.typeName(), "pg_result*") != 0)
+            throw StoreError(QStringLiteral("The server's result cannot be read: %1")
+                                 .arg(QString::fromLatin1(handle.typeName())));
+        m_result = *static_cast<PGresult* const*>(handle.data());
+        m_count = m_pq.tupleCount(m_result);
+    }
+
+    QStringList columns() const {
+        QStringList names;
+        const QSqlRecord record = m_query.record();
+        for (int c = 0; c < record.count(); ++c)
+            names << record.fieldName(c);
+        return names;
+    }
+    int count() const { return m_count; }
+    bool atEnd() const { return m_row >= m_count; }
+
+    void next(RowStore& rows, int columns) {
+        rows.beginRow();
+        for (int c = 0; c < columns; ++c) {
+            const bool null = m_pq.getIsNull(m_result, m_row, c);
+            rows.appendValue(null ? nullptr : m_pq.getValue(m_result, m_row, c),
+                             null ? 0 : std::size_t(m_pq.getLength(m_result, m_row, c)), null);
+        }
+        rows.endRow();
+        ++m_row;
+    }
+
+    qint64 nextKey() {
+        const qint64 key = m_pq.getIsNull(m_result, m_row, 0)
+                               ? 0
+                               : std::strtoll(m_pq.getValue(m_result, m_row, 0), nullptr, 10);
+        ++m_row;
+        return key;
+    }
+
+private:
+    const pq::Functions& m_pq = pq::functions();
+    QSqlQuery m_query;
+    PGresult* m_result = nullptr; // owned by m_query
+    int m_count = 0;
+    int m_row = 0;
+};
+
+// The rows of one statement run in a server cursor's snapshot.
+class ServerResultCursor : public Cursor {
+public:
+    explicit ServerResultCursor(QSqlQuery query)
+        : m_rows(std::move(query)), m_columns(m_rows.columns()) {}
+
+    const QStringList& columns() const override { return m_columns; }
+    bool sharesConnection() const override { return false; }
+    bool next(RowStore& rows) override {
+        if (m_rows.atEnd())
+            return false;
+        m_rows.next(rows, int(m_columns.size()));
+        return true;
+    }
+    bool nextKey(qint64& key) override {
+        if (m_rows.atEnd())
+            return false;
+        key = m_rows.nextKey();
+        return true;
+    }
+
+private:
+    ServerRows m_rows;
+    QStringList m_columns;
+};
+
+// On a PostgreSQL server: a connection of its own, a read-only transaction at one snapshot
+// (kept until the cursor is destroyed), a server-side cursor fetched a batch at a time.
 class ServerCursor : public Cursor {
 public:
     ServerCursor(const QSqlDatabase& db, const QString& statement)
@@ -180,9 +290,7 @@ public:
         run(QStringLiteral("begin isolation level repeatable read read only"));
         run(QStringLiteral("declare cashier_rows no scroll cursor for ") + statement);
         fetchBatch();
-        const QSqlRecord record = m_batch->record();
-        for (int c = 0; c < record.count(); ++c)
-            m_columns << record.fieldName(c);
+        m_columns = m_batch->columns();
     }
 
     ~ServerCursor() override {
@@ -198,21 +306,17 @@ public:
     const QStringList& columns() const override { return m_columns; }
     bool sharesConnection() const override { return false; }
 
-    // Each value is copied once, as the text the server sent, straight from libpq's result.
     bool next(RowStore& rows) override {
-        while (m_row >= m_inBatch) {
-            if (m_inBatch < batchRows)
-                return false;
-            fetchBatch();
-        }
-        rows.beginRow();
-        for (int c = 0; c < int(m_columns.size()); ++c) {
-            const bool null = m_pq.getIsNull(m_result, m_row, c);
-            rows.appendValue(null ? nullptr : m_pq.getValue(m_result, m_row, c),
-                             null ? 0 : std::size_t(m_pq.getLength(m_result, m_row, c)), null);
-        }
-        rows.endRow();
-        ++m_row;
+        if (!nextRow())
+            return false;
+        m_batch->next(rows, int(m_columns.size()));
+        return true;
+    }
+
+    bool nextKey(qint64& key) override {
+        if (!nextRow())
+            return false;
+        key = m_batch->nextKey();
         return true;
     }
 
@@ -226,12 +330,26 @@ public:
         return values;
     }
 
+    std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) override {
+        return std::make_unique<ServerResultCursor>(run(statement));
+    }
+
 private:
     static constexpr int batchRows = 10000;
 
     static int& serial() {
         static int n = 0;
         return n;
+    }
+
+    // Whether a row is left, fetching the next batch when this one is read.
+    bool nextRow() {
+        while (m_batch->atEnd()) {
+            if (m_batch->count() < batchRows)
+                return false;
+            fetchBatch();
+        }
+        return true;
     }
 
     // Each result is read whole (a batch at most), so that the next statement on the
@@ -244,25 +362,13 @@ private:
     }
 
     void fetchBatch() {
-        m_batch = std::make_unique<QSqlQuery>(
+        m_batch.reset();
+        m_batch = std::make_unique<ServerRows>(
             run(QStringLiteral("fetch forward %1 from cashier_rows").arg(batchRows)));
-        const QVariant handle = m_batch->result()->handle();
-        // Qt names libpq's result type by its struct's name.
-        if (qstrcmp(handle.typeName(), "PGresult*") != 0 &&
-            qstrcmp(handle.typeName(), "pg_result*") != 0)
-            throw StoreError(QStringLiteral("The server's result cannot be read: %1")
-                                 .arg(QString::fromLatin1(handle.typeName())));
-        m_result = *static_cast<PGresult* const*>(handle.data());
-        m_inBatch = m_pq.tupleCount(m_result);
-        m_row = 0;
     }
 
-    const pq::Functions& m_pq = pq::functions();
     QString m_name;
-    std::unique_ptr<QSqlQuery> m_batch;
-    PGresult* m_result = nullptr; // the batch's, owned by m_batch
-    int m_inBatch = 0;
-    int m_row = 0;
+    std::unique_ptr<ServerRows> m_batch;
     QStringList m_columns;
 };
 
@@ -283,15 +389,24 @@ sqlite3* readConnection(sqlite3* handle) {
 
 } // namespace
 
+bool Cursor::nextKey(qint64& key) {
+    RowStore row;
+    row.reset(int(columns().size()));
+    if (!next(row))
+        return false;
+    key = row.text(0, 0).toLongLong();
+    return true;
+}
+
 std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& statement,
                                      Reading reading) {
-    const bool apart = reading == Reading::Apart;
+    const bool apart = reading != Reading::OnConnection;
     if (sqlite3* handle = sqliteHandle(db)) {
         // A search reads through a connection of its own: in write-ahead-log mode it keeps its
         // snapshot while the desk's own saves commit on the main connection, so neither waits
         // for the other.
         if (sqlite3* own = apart ? readConnection(handle) : nullptr)
-            return std::make_unique<SqliteCursor>(own, statement, true);
+            return std::make_unique<SqliteCursor>(own, statement, true, reading == Reading::Held);
         return std::make_unique<SqliteCursor>(handle, statement);
     }
     if (apart && db.driverName() == QLatin1String("QPSQL"))

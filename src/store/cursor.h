@@ -28,11 +28,29 @@ public:
         Q_UNUSED(statement);
         return std::nullopt;
     }
+    // Runs `statement` at the same moment of the store as this cursor, on its connection, for
+    // its rows to be read at once; null where the cursor cannot (it reads on the store's main
+    // connection, or its own went away with its snapshot released). The result must be read
+    // and dropped before this cursor is stepped again or destroyed.
+    virtual std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) {
+        Q_UNUSED(statement);
+        return nullptr;
+    }
+    // Whether the cursor holds its snapshot beyond its last row (Reading::Held on an SQLite
+    // file, where a reader delays no writer). A server's snapshot ends with its statement: a
+    // transaction held there would hold its tables against every change of their layout
+    // (another desk's upgrade, a clearing, a restore) for as long as a result is shown.
+    virtual bool holdsSnapshot() const { return false; }
+    // The next row's first value as a whole number (a key); false at the end of the result.
+    virtual bool nextKey(qint64& key);
 
     // How a result is read: apart, through a connection of the cursor's own (a search fetched
     // in steps keeps its snapshot while the desk's saves commit), or on the store's main
     // connection (a result read whole at once: no connection to open for it).
-    enum class Reading { Apart, OnConnection };
+    // Held: apart, and where it costs nobody (holdsSnapshot) the snapshot is kept until the
+    // cursor is destroyed, also after its last row, for openAtSameMoment (a search reading a
+    // window of rows at a time).
+    enum class Reading { Apart, OnConnection, Held };
 
     // Runs `statement`: straight on SQLite's own statement interface when the connection is
     // Qt's SQLite driver (several times faster for large results); apart on a PostgreSQL

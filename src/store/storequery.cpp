@@ -33,6 +33,8 @@ void StoreQuery::close() {
     m_rows.reset(0);
     m_count = 0;
     m_totals.clear();
+    m_window.reset();
+    m_snapshotLost = false;
     if (hadResult)
         emit resultChanged();
 }
@@ -62,6 +64,8 @@ qint64 StoreQuery::execute() {
 qint64 StoreQuery::open() {
     close();
     requireOpenConnection();
+    if (m_mode == Fetch::Windowed)
+        return openWindowed();
     // Fetched in steps, a search reads apart; a result read whole at once reads on the
     // connection, with no connection to open for it.
     m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_text),
@@ -81,8 +85,30 @@ qint64 StoreQuery::open() {
     return m_count >= 0 ? m_count : m_rows.rowCount();
 }
 
+qint64 StoreQuery::openWindowed() {
+    m_window = std::make_unique<ResultWindow>(m_connection->sql(m_rowsText));
+    // The keys are read apart with the snapshot held for the rows read later.
+    m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_keysText),
+                             Cursor::Reading::Held);
+    m_connection->registerPendingRead(this);
+    try {
+        fetchFirstRows();
+        m_columns = m_window->columns(
+            [this](const QString& statement) { return openForWindow(statement); });
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_open = true;
+    emit resultChanged();
+    return m_count >= 0 ? m_count : fetchedRows();
+}
+
 void StoreQuery::fetchFirstRows() {
-    const bool inSteps = m_mode == Fetch::InSteps;
+    // Keys read through the store's main connection are all read at once: a window's rows are
+    // read there too, between two steps of the fetch.
+    const bool inSteps =
+        m_mode == Fetch::InSteps || (m_mode == Fetch::Windowed && !m_pending->sharesConnection());
     const bool more = fetchRows(inSteps ? firstRows : -1, -1);
     // The totals, like the count, are read while the statement is pending: the same snapshot
     // (a result whole in its first rows has ended its own; the totals follow at once).
@@ -90,7 +116,7 @@ void StoreQuery::fetchFirstRows() {
         m_totals = integersAtSameMoment(m_connection->sql(m_totalsText));
     if (!more) {
         // The whole result is here.
-        m_count = m_rows.rowCount();
+        m_count = fetchedRows();
         endFetch();
         return;
     }
@@ -105,7 +131,7 @@ void StoreQuery::fetchFirstRows() {
     } else {
         m_count = countRows();
     }
-    if (m_count > 0)
+    if (m_count > 0 && !m_window)
         m_rows.reserveRows(m_count);
     m_stepTimer.start();
 }
@@ -145,6 +171,18 @@ bool StoreQuery::fetchRows(qint64 limit, int milliseconds) {
         return false;
     QElapsedTimer clock;
     clock.start();
+    if (m_window) {
+        KeyList& keys = m_window->keys();
+        qint64 key = 0;
+        while (limit < 0 || keys.size() < limit) {
+            if (!m_pending->nextKey(key))
+                return false;
+            keys.append(key);
+            if (milliseconds >= 0 && (keys.size() & 4095) == 0 && clock.elapsed() >= milliseconds)
+                return true;
+        }
+        return true;
+    }
     while (limit < 0 || m_rows.rowCount() < limit) {
         if (!m_pending->next(m_rows))
             return false;
@@ -158,14 +196,14 @@ void StoreQuery::fetchStep() {
     if (!m_pending)
         return;
     // Runs from the event loop: a failure part way ends the fetch with the rows it has.
-    const qint64 before = m_rows.rowCount();
+    const qint64 before = fetchedRows();
     bool more = false;
     try {
         more = fetchRows(-1, m_stepMilliseconds);
     } catch (...) {
     }
-    if (m_rows.rowCount() > before)
-        emit rowsFetched(before, m_rows.rowCount() - 1);
+    if (fetchedRows() > before)
+        emit rowsFetched(before, fetchedRows() - 1);
     if (more)
         m_stepTimer.start();
     else
@@ -175,6 +213,9 @@ void StoreQuery::fetchStep() {
 void StoreQuery::endFetch() {
     const bool wasPending = m_pending != nullptr;
     m_stepTimer.stop();
+    // A windowed result keeps its snapshot for its rows where that costs nobody.
+    if (m_window && m_pending && m_pending->holdsSnapshot())
+        m_snapshot = std::move(m_pending);
     m_pending.reset();
     if (m_connection)
         m_connection->unregisterPendingRead(this);
@@ -182,8 +223,8 @@ void StoreQuery::endFetch() {
         return;
     m_rows.finish();
     // A fetch that failed part way (the store went away) leaves fewer rows than counted.
-    if (m_rows.rowCount() != m_count) {
-        m_count = m_rows.rowCount();
+    if (fetchedRows() != m_count) {
+        m_count = fetchedRows();
         emit resultChanged();
     }
     if (m_mode == Fetch::InSteps)
@@ -191,16 +232,16 @@ void StoreQuery::endFetch() {
 }
 
 void StoreQuery::fetchUpTo(qint64 row) {
-    if (row < m_rows.rowCount() || !m_pending)
+    if (row < fetchedRows() || !m_pending)
         return;
-    const qint64 before = m_rows.rowCount();
+    const qint64 before = fetchedRows();
     bool more = false;
     try {
         more = fetchRows(row + 1, -1);
     } catch (...) {
     }
-    if (m_rows.rowCount() > before)
-        emit rowsFetched(before, m_rows.rowCount() - 1);
+    if (fetchedRows() > before)
+        emit rowsFetched(before, fetchedRows() - 1);
     if (!more)
         endFetch();
 }
@@ -212,6 +253,7 @@ void StoreQuery::finishFetch() {
 void StoreQuery::abandonFetch() {
     m_stepTimer.stop();
     m_pending.reset();
+    m_snapshot.reset();
     if (m_connection)
         m_connection->unregisterPendingRead(this);
 }
@@ -227,41 +269,92 @@ int StoreQuery::columnIndex(const QString& name) const {
     return -1;
 }
 
-QString StoreQuery::textAt(qint64 row, int column) {
+std::unique_ptr<Cursor> StoreQuery::openForWindow(const QString& statement) {
+    if (Cursor* snapshot = m_pending ? m_pending.get() : m_snapshot.get();
+        snapshot && !m_snapshotLost) {
+        try {
+            if (std::unique_ptr<Cursor> read = snapshot->openAtSameMoment(statement))
+                return read;
+        } catch (const StoreError&) {
+            // The snapshot's connection went away (a server that failed over): the receipts
+            // of the keys are read from the store as it is now.
+            m_snapshotLost = true;
+        }
+    }
+    requireOpenConnection();
+    return Cursor::open(m_connection->database(), statement, Cursor::Reading::OnConnection);
+}
+
+std::pair<const RowStore*, qint64> StoreQuery::storedRow(qint64 row, bool wait) {
     if (row < 0 || (m_count >= 0 && row >= m_count))
-        return {};
+        return {nullptr, -1};
+    if (wait)
+        fetchUpTo(row);
+    if (!m_window)
+        return row < m_rows.rowCount() ? std::pair<const RowStore*, qint64>{&m_rows, row}
+                                       : std::pair<const RowStore*, qint64>{nullptr, -1};
+    if (row >= m_window->keys().size())
+        return {nullptr, -1};
+    return m_window->locate(row,
+                            [this](const QString& statement) { return openForWindow(statement); });
+}
+
+qint64 StoreQuery::keyAt(qint64 row) {
+    if (!m_window || row < 0 || (m_count >= 0 && row >= m_count))
+        return -1;
     fetchUpTo(row);
-    return row < m_rows.rowCount() ? m_rows.text(row, column) : QString();
+    return fetchedKeyAt(row);
+}
+
+qint64 StoreQuery::fetchedKeyAt(qint64 row) const {
+    if (!m_window || row < 0 || row >= m_window->keys().size())
+        return -1;
+    return m_window->keys().at(row);
+}
+
+qint64 StoreQuery::rowOfKey(qint64 key) {
+    if (!m_window)
+        return -1;
+    finishFetch();
+    return m_window->keys().rowOf(key);
+}
+
+QString StoreQuery::textAt(qint64 row, int column) {
+    const auto [rows, at] = storedRow(row, true);
+    return rows ? rows->text(at, column) : QString();
 }
 
 std::string_view StoreQuery::utf8At(qint64 row, int column, std::string& scratch) {
-    if (row < 0 || (m_count >= 0 && row >= m_count))
-        return {};
-    fetchUpTo(row);
-    return m_rows.utf8(row, column, scratch);
+    const auto [rows, at] = storedRow(row, true);
+    return rows ? rows->utf8(at, column, scratch) : std::string_view();
 }
 
 std::optional<double> StoreQuery::realAt(qint64 row, int column) {
-    if (row < 0 || (m_count >= 0 && row >= m_count))
-        return std::nullopt;
-    fetchUpTo(row);
-    return m_rows.real(row, column);
+    const auto [rows, at] = storedRow(row, true);
+    return rows ? rows->real(at, column) : std::nullopt;
 }
 
 QVariant StoreQuery::value(qint64 row, int column) {
-    if (row < 0 || (m_count >= 0 && row >= m_count) || column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount())
         return {};
-    fetchUpTo(row);
-    if (row >= m_rows.rowCount() || m_rows.isNull(row, column))
+    const auto [rows, at] = storedRow(row, true);
+    if (!rows || rows->isNull(at, column))
         return {};
-    return m_rows.text(row, column);
+    return rows->text(at, column);
 }
 
-QVariant StoreQuery::fetchedValue(qint64 row, int column) const {
-    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= columnCount() ||
-        m_rows.isNull(row, column))
+QVariant StoreQuery::fetchedValue(qint64 row, int column) {
+    if (column < 0 || column >= columnCount())
         return {};
-    return m_rows.text(row, column);
+    try {
+        const auto [rows, at] = storedRow(row, false);
+        if (!rows || rows->isNull(at, column))
+            return {};
+        return rows->text(at, column);
+    } catch (const std::exception&) {
+        // A row that cannot be read now shows blank; the next paint asks again.
+        return {};
+    }
 }
 
 QString StoreQuery::fieldText(const QString& column) {

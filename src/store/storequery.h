@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/resultwindow.h"
 #include "store/rowstore.h"
 
 #include <QObject>
@@ -30,11 +31,19 @@ class ReceiptConnection;
 // command there first completes the fetch. value() of a row not fetched yet fetches up to it
 // on the spot; fetchedValue() does not wait.
 //
+// A windowed query (a search grid's) holds only what is shown: it fetches the keys of its
+// rows in steps, as above, and reads the rows themselves a block at a time by their keys
+// (ResultWindow), at the moment of the search: on an SQLite file its snapshot stays held (a
+// read transaction on the search's own connection, which delays no writer) while the result
+// is open; on a server it lasts while the keys are fetched, and the rows are then read by
+// their keys from the store as it is (receipts are not changed in place: a void or a refund
+// is a row of its own), as they are where a snapshot's connection went away.
+//
 // execute() and open() throw StoreError on any failure; runSql turns that into -2.
 class StoreQuery : public QObject {
     Q_OBJECT
 public:
-    enum class Fetch { All, InSteps };
+    enum class Fetch { All, InSteps, Windowed };
 
     explicit StoreQuery(const QString& name, ReceiptConnection* connection = nullptr,
                         QObject* parent = nullptr);
@@ -64,6 +73,22 @@ public:
     }
     const std::vector<qint64>& totals() const { return m_totals; }
 
+    // What a windowed query runs besides its text: the statement listing the keys of the
+    // result's rows in its order (the text's filter and order), and the statement giving the
+    // rows of given keys (its first %1 takes them, separated by commas), with the text's
+    // columns and last the key. The text itself gives the count where no totals do.
+    void setWindowStatements(const QString& keysText, const QString& rowsText) {
+        m_keysText = keysText;
+        m_rowsText = rowsText;
+    }
+    // The key of a row of a windowed result, fetching keys up to it; -1 for no such row.
+    qint64 keyAt(qint64 row);
+    // The same without waiting: -1 for a row whose key has not arrived yet.
+    qint64 fetchedKeyAt(qint64 row) const;
+    // The row of a key in a windowed result (after fetching every key), -1 when it is not
+    // among them.
+    qint64 rowOfKey(qint64 key);
+
     void close();
     bool isOpen() const { return m_open; }
 
@@ -81,7 +106,8 @@ public:
     int columnIndex(const QString& name) const;
 
     // A value as the store returned it, as text; a null value, or a row or column outside the
-    // result, is a null QVariant.
+    // result, is a null QVariant. Reading a windowed result's row may run a statement; its
+    // failure throws StoreError (not so fetchedValue: it then gives a null QVariant).
     QVariant value(qint64 row, int column);
     QString textAt(qint64 row, int column);
     // The same as UTF-8 without a copy (see RowStore::utf8), fetching on the spot.
@@ -90,7 +116,7 @@ public:
     std::optional<double> realAt(qint64 row, int column);
     // The same without waiting: a row the fetch has not reached yet gives a null QVariant
     // (rowsFetched() tells when it arrives).
-    QVariant fetchedValue(qint64 row, int column) const;
+    QVariant fetchedValue(qint64 row, int column);
 
     // The current row, -1 when the query holds no row.
     qint64 currentRow() const { return m_count > 0 ? 0 : -1; }
@@ -102,7 +128,8 @@ public:
     // Whether a fetch in progress reads through the connection's own (so that a command there
     // must complete it first).
     bool fetchesOnTheConnection() const;
-    qint64 fetchedRows() const { return m_rows.rowCount(); }
+    // The rows fetched so far (of a windowed query: the keys).
+    qint64 fetchedRows() const { return m_window ? m_window->keys().size() : m_rows.rowCount(); }
     // Fetches on the spot every row up to `row`.
     void fetchUpTo(qint64 row);
     // Completes a fetch in progress.
@@ -110,7 +137,9 @@ public:
     // Drops a fetch in progress without its remaining rows (the connection is going away).
     void abandonFetch();
 
-    std::size_t bytesUsed() const { return m_rows.bytesUsed(); }
+    std::size_t bytesUsed() const {
+        return m_rows.bytesUsed() + (m_window ? m_window->bytesUsed() : 0);
+    }
 
     static constexpr int firstRows = 200;
 
@@ -124,7 +153,14 @@ signals:
 
 private:
     void requireOpenConnection() const;
+    qint64 openWindowed();
     void fetchFirstRows();
+    // The store and its row holding result row `row`, fetching up to it when `wait`;
+    // {nullptr, -1} for a row outside the result, not fetched yet or gone from the store.
+    std::pair<const RowStore*, qint64> storedRow(qint64 row, bool wait);
+    // A statement for a window's rows: in the search's snapshot where it is held, else on the
+    // connection.
+    std::unique_ptr<Cursor> openForWindow(const QString& statement);
     qint64 countRows() const;
     // The first row of whole numbers of a statement in the store's dialect, at the moment of
     // the pending result where the cursor can tell it, else on the connection.
@@ -147,6 +183,13 @@ private:
     std::vector<int> m_countColumns;
     std::unique_ptr<Cursor> m_pending;
     QTimer m_stepTimer;
+    QString m_keysText;
+    QString m_rowsText;
+    std::unique_ptr<ResultWindow> m_window;
+    // The windowed result's snapshot once its keys are all fetched, and whether reading in it
+    // failed (its connection went away), so that rows are read on the connection.
+    std::unique_ptr<Cursor> m_snapshot;
+    bool m_snapshotLost = false;
 };
 
 } // namespace store

@@ -76,7 +76,7 @@ Kind kindNamed(const QString& name) {
                 "btnmzquery",
                 "btnmzreprint",
                 "dbgrdmz",
-                "adomzkeys"};
+                "adomz"};
     return {&receipts::inpatientKind(),
             1,
             3,
@@ -86,7 +86,7 @@ Kind kindNamed(const QString& name) {
             "btnzyquery",
             "btnzyreprint",
             "dbgrd1",
-            "adozykeys"};
+            "adozy"};
 }
 
 } // namespace

@@ -68,9 +68,8 @@ QTableView* search(ReceiptFixture& f, const Kind& k) {
     f.choosePage(k.searchPage);
     f.click(k.query);
     auto* grid = f.window->findChild<QTableView*>(k.grid);
-    // Let the search's companion finish, as the event loop does between two clicks.
-    auto* keys =
-        f.window->findChild<store::StoreQuery*>(k.kind->itype == 0 ? "adomzkeys" : "adozykeys");
+    // Let the search's fetch of its keys finish, as the event loop does between two clicks.
+    auto* keys = f.window->findChild<store::StoreQuery*>(k.kind->itype == 0 ? "adomz" : "adozy");
     if (!QTest::qWaitFor([keys] { return !keys->isFetching(); }))
         qWarning("the search did not finish");
     return grid;
