@@ -249,34 +249,8 @@ private:
     int m_row = 0;
 };
 
-// The rows of one statement run in a server cursor's snapshot.
-class ServerResultCursor : public Cursor {
-public:
-    explicit ServerResultCursor(QSqlQuery query)
-        : m_rows(std::move(query)), m_columns(m_rows.columns()) {}
-
-    const QStringList& columns() const override { return m_columns; }
-    bool sharesConnection() const override { return false; }
-    bool next(RowStore& rows) override {
-        if (m_rows.atEnd())
-            return false;
-        m_rows.next(rows, int(m_columns.size()));
-        return true;
-    }
-    bool nextKey(qint64& key) override {
-        if (m_rows.atEnd())
-            return false;
-        key = m_rows.nextKey();
-        return true;
-    }
-
-private:
-    ServerRows m_rows;
-    QStringList m_columns;
-};
-
-// On a PostgreSQL server: a connection of its own, a read-only transaction at one snapshot
-// (kept until the cursor is destroyed), a server-side cursor fetched a batch at a time.
+// On a PostgreSQL server: a connection of its own, a read-only transaction at one snapshot,
+// a server-side cursor fetched a batch at a time.
 class ServerCursor : public Cursor {
 public:
     ServerCursor(const QSqlDatabase& db, const QString& statement)
@@ -328,10 +302,6 @@ public:
         for (int c = 0; c < read.record().count(); ++c)
             values.push_back(read.value(c).toLongLong());
         return values;
-    }
-
-    std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) override {
-        return std::make_unique<ServerResultCursor>(run(statement));
     }
 
 private:

@@ -7,18 +7,16 @@ namespace store {
 
 namespace {
 
-// A signed difference as an unsigned one: a fall of n is 2n-2 (the usual case, keys newest
-// first, so a fall of 1 is 0), a rise or no change of n is 2n+1.
+// The difference to the key before, taken modulo 2^64 so that any two keys have one, as a
+// small unsigned number for a small rise or fall (zigzag: a fall of n is 2n-1, a rise 2n).
 std::uint64_t encode(qint64 before, qint64 key) {
-    if (key < before)
-        return (std::uint64_t(before) - std::uint64_t(key) - 1) << 1;
-    return ((std::uint64_t(key) - std::uint64_t(before)) << 1) | 1;
+    const auto difference = std::int64_t(std::uint64_t(key) - std::uint64_t(before));
+    return (std::uint64_t(difference) << 1) ^ std::uint64_t(difference >> 63);
 }
 
 qint64 decode(qint64 before, std::uint64_t code) {
-    if (code & 1)
-        return qint64(std::uint64_t(before) + (code >> 1));
-    return qint64(std::uint64_t(before) - (code >> 1) - 1);
+    const std::int64_t difference = std::int64_t(code >> 1) ^ -std::int64_t(code & 1);
+    return qint64(std::uint64_t(before) + std::uint64_t(difference));
 }
 
 void putVarint(std::string& out, std::uint64_t value) {
@@ -50,9 +48,7 @@ void KeyList::clear() {
 void KeyList::append(qint64 key) {
     if (m_size % blockRows == 0) {
         m_first.push_back(key);
-        m_offset.push_back(std::uint32_t(m_bytes.size()));
-        // A list past 4 GB of differences (hundreds of millions of rows) is beyond any store
-        // a desk searches; the offsets would wrap.
+        m_offset.push_back(m_bytes.size());
     } else {
         if (key >= m_last)
             m_falling = false;
@@ -101,7 +97,7 @@ qint64 KeyList::rowOf(qint64 key) const {
 }
 
 std::size_t KeyList::bytesUsed() const {
-    return m_first.capacity() * sizeof(qint64) + m_offset.capacity() * sizeof(std::uint32_t) +
+    return m_first.capacity() * sizeof(qint64) + m_offset.capacity() * sizeof(std::size_t) +
            m_bytes.capacity();
 }
 

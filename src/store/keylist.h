@@ -12,8 +12,8 @@ namespace store {
 // keys follow each other closely (a search's row ids, newest first).
 //
 // The keys go in blocks of 64: each block keeps its first key whole and every later one as the
-// difference to the key before it, a variable-length integer (one byte for a difference up to
-// 63, two up to 8191; a key larger than the one before costs no more than a smaller one). A
+// difference to the key before it, a variable-length integer (one byte for a rise or fall up
+// to 64, two up to 8192). A
 // key is found by its block and at most 63 differences read from the block's start.
 class KeyList {
 public:

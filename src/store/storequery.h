@@ -35,9 +35,10 @@ class ReceiptConnection;
 // rows in steps, as above, and reads the rows themselves a block at a time by their keys
 // (ResultWindow), at the moment of the search: on an SQLite file its snapshot stays held (a
 // read transaction on the search's own connection, which delays no writer) while the result
-// is open; on a server it lasts while the keys are fetched, and the rows are then read by
-// their keys from the store as it is (receipts are not changed in place: a void or a refund
-// is a row of its own), as they are where a snapshot's connection went away.
+// is open. On a server the snapshot lasts while the keys are fetched, and the rows are read by
+// their keys on the desk's connection, from the store as it is (receipts are not changed in
+// place: a void or a refund is a row of its own), as they are where a snapshot's connection
+// went away.
 //
 // execute() and open() throw StoreError on any failure; runSql turns that into -2.
 class StoreQuery : public QObject {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/daysummary.h"
 #include "store/receiptconnection.h"
 #include "store/storelocation.h"
 
@@ -88,6 +89,25 @@ public:
         if (!ok)
             qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
         return ok;
+    }
+    // Statements filling whole tables, in one transaction around the day summaries' triggers
+    // (rebuilt from the rows at the end), as the program's own bulk changes run: row by row
+    // through the triggers a server's summary row is changed again and again in one transaction,
+    // a cost that grows with the square of the rows.
+    bool bulkExec(const QStringList& statements) {
+        const store::Dialect dialect =
+            m_kind == Postgres ? store::Dialect::Postgres : store::Dialect::Sqlite;
+        QSqlQuery query(raw());
+        const QStringList all = QStringList{m_kind == Postgres ? "begin" : "begin immediate"} +
+                                store::aroundDaySummaries(dialect, statements) +
+                                QStringList{"commit"};
+        for (const QString& statement : all)
+            if (!query.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+                query.exec("rollback");
+                return false;
+            }
+        return true;
     }
     QVariant scalar(const QString& sql) {
         QSqlQuery query(raw());
