@@ -263,7 +263,9 @@ public:
         }
         run(QStringLiteral("begin isolation level repeatable read read only"));
         run(QStringLiteral("declare cashier_rows no scroll cursor for ") + statement);
-        fetchBatch();
+        // A first screen's worth at once: with a filter the server would otherwise go on
+        // scanning for a whole batch before the first screen shows.
+        fetchBatch(firstBatchRows);
         m_columns = m_batch->columns();
     }
 
@@ -306,6 +308,7 @@ public:
 
 private:
     static constexpr int batchRows = 10000;
+    static constexpr int firstBatchRows = 256;
 
     static int& serial() {
         static int n = 0;
@@ -315,9 +318,9 @@ private:
     // Whether a row is left, fetching the next batch when this one is read.
     bool nextRow() {
         while (m_batch->atEnd()) {
-            if (m_batch->count() < batchRows)
+            if (m_batch->count() < m_asked)
                 return false;
-            fetchBatch();
+            fetchBatch(batchRows);
         }
         return true;
     }
@@ -331,14 +334,16 @@ private:
         return query;
     }
 
-    void fetchBatch() {
+    void fetchBatch(int rows) {
         m_batch.reset();
         m_batch = std::make_unique<ServerRows>(
-            run(QStringLiteral("fetch forward %1 from cashier_rows").arg(batchRows)));
+            run(QStringLiteral("fetch forward %1 from cashier_rows").arg(rows)));
+        m_asked = rows;
     }
 
     QString m_name;
     std::unique_ptr<ServerRows> m_batch;
+    int m_asked = 0; // the rows the batch asked for: fewer came at the end
     QStringList m_columns;
 };
 
