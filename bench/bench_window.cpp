@@ -12,7 +12,7 @@
 // - the resident memory the search added (keys, the blocks of rows held, the connection of its
 //   own), per result row, beside the goal of 12 bytes a row and 30 MB.
 //
-//   build/bench/bench_window [receipts] [server-url]
+//   build/bench/bench_window [receipts] [server-url [--server-only]]
 #include "bulkfill.h"
 #include "inpatientstore.h"
 #include "receipts/receiptkinds.h"
@@ -185,9 +185,10 @@ int main(int argc, char* argv[]) {
     if (argc > 4 && qstrcmp(argv[1], "--measure") == 0)
         return measure(argv[2], argv[3], QString::fromUtf8(argv[4]));
     const qint64 receipts = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    const bool serverOnly = argc > 3 && qstrcmp(argv[3], "--server-only") == 0;
     QTemporaryDir dir;
     const QString path = dir.filePath("receipts.db");
-    {
+    if (!serverOnly) {
         store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
         if (!connection.open())
             return 1;
@@ -205,18 +206,18 @@ int main(int argc, char* argv[]) {
                        "'2016-01-02 10:00:00' from tmz where id%1000=7"}))
             return 1;
     }
-    fillInpatientStore(path, int(receipts));
-    {
+    if (!serverOnly) {
+        fillInpatientStore(path, int(receipts));
         // One inpatient in thirty a 张 (the name is no figure of the day summaries).
         store::ReceiptConnection connection(store::StoreLocation::sqliteFile(path));
         connection.open();
         QSqlQuery(connection.database()).exec("update tzy set name='张'||id where id%30=0");
+        std::printf("SQLite store of %lld + %lld receipts (one outpatient receipt in a thousand "
+                    "void, one name in thirty with 张)\n",
+                    receipts, receipts);
+        std::fflush(stdout);
+        runMeasures(path);
     }
-    std::printf("SQLite store of %lld + %lld receipts (one outpatient receipt in a thousand void, "
-                "one name in thirty with 张)\n",
-                receipts, receipts);
-    std::fflush(stdout);
-    runMeasures(path);
 
     if (argc > 2) {
         store::ReceiptConnection server(store::StoreLocation::postgresServer(argv[2]));
