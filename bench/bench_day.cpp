@@ -67,6 +67,7 @@ double exportMs(store::ReceiptConnection& connection, const receipts::ReceiptKin
     clock.start();
     store::runSql(results, connection,
                   records::setUpSearch(results, kind, QString(), connection.dialect()), false);
+    results.waitOpened();
     records::ResultModel model(&results, records::gridColumns(kind));
     records::ExportTable table;
     for (const records::GridColumn& column : model.columns())

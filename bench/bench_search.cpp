@@ -187,7 +187,9 @@ Figures measure(const QString& path, store::ReceiptConnection& con,
     records::ResultModel model(&query, records::gridColumns(kind));
     QElapsedTimer clock;
     clock.start();
-    figures.rows = store::runSql(query, con, statement, false);
+    store::runSql(query, con, statement, false);
+    query.waitOpened();
+    figures.rows = query.rowCount();
     // The first screen of the grid: 20 rows of every column.
     for (int r = 0; r < std::min(20, model.rowCount()); ++r)
         for (int c = 0; c < model.columnCount(); ++c)

@@ -119,7 +119,9 @@ int measure(const QString& kindName, const QString& target, const QString& name)
     QElapsedTimer clock;
     clock.start();
     const QString statement = records::setUpSearch(query, kind, filter, connection.dialect());
-    const qint64 rows = store::runSql(query, connection, statement, false);
+    store::runSql(query, connection, statement, false);
+    query.waitOpened();
+    const qint64 rows = query.rowCount();
     paintScreen(model, 0);
     const double firstMs = msSince(clock);
     clock.restart();

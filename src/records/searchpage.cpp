@@ -142,6 +142,23 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
                                         "如 42 K7QW-3MZA，再回车"));
     m_verifyAnswer =
         widgets::placeLabel(this, QString(), 356, 0, 460, 26, 16, QStringLiteral("lblverify"));
+    // Beside the totals line while a long search reads.
+    m_cancel = widgets::placeButton(this, QStringLiteral("btn%1cancel").arg(p),
+                                    QStringLiteral("取消"), 0, 0, 80, totalsHeight, 16);
+    m_cancel->hide();
+    m_searching.setInterval(200);
+    connect(&m_searching, &QTimer::timeout, this, widgets::guard([this] { showSearching(); }));
+    connect(m_cancel, &QPushButton::clicked, this, widgets::guard([this] { cancelSearch(); }));
+    connect(m_results, &store::StoreQuery::opened, this,
+            widgets::guard([this] { showResult(false); }));
+    connect(m_results, &store::StoreQuery::openFailed, this, widgets::guard([this] {
+                // A server that stopped answering is noted, as a search that fails at once.
+                try {
+                    m_desk.connection().checkReachable();
+                } catch (...) {
+                }
+                showResult(true);
+            }));
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
@@ -200,8 +217,37 @@ void SearchPage::search() {
     // server that cannot be reached is told.
     const QString text =
         setUpSearch(*m_results, m_kind, filtersPart(), m_desk.connection().dialect());
+    m_searchClock.start();
     const store::StatementResult rows = store::runSql(*m_results, m_desk.connection(), text, false);
-    if (rows < 0 && m_desk.connection().lost())
+    if (m_results->isOpening()) {
+        // A search that takes longer opens from the event loop; the window stays live, and the
+        // totals line tells how long it has been reading, with "取消" beside it.
+        m_cancel->show();
+        showSearching();
+        m_searching.start();
+        return;
+    }
+    showResult(rows < 0);
+}
+
+void SearchPage::showSearching() {
+    m_totals->setText(
+        QStringLiteral("正在查询…（%1 秒）").arg(m_searchClock.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+void SearchPage::cancelSearch() {
+    if (!m_results->isOpening())
+        return;
+    m_results->close();
+    m_searching.stop();
+    m_cancel->hide();
+    m_totals->setText(QStringLiteral("查询已取消"));
+}
+
+void SearchPage::showResult(bool failed) {
+    m_searching.stop();
+    m_cancel->hide();
+    if (failed && m_desk.connection().lost())
         widgets::showMessage(QStringLiteral("无法查询：服务器连接中断"));
     m_model->setVoids(store::voidReceipts(m_desk.connection(), m_kind.itype));
     showRefundStates();
@@ -391,6 +437,7 @@ void SearchPage::resizeEvent(QResizeEvent* event) {
     m_verify->move(48, gridBottom + 3);
     m_verifyAnswer->setGeometry(356, gridBottom + 3, std::max(0, width() - 360), 26);
     m_totals->setGeometry(4, gridBottom + verifyHeight + 1, width() - 8, totalsHeight - 2);
+    m_cancel->move(width() - m_cancel->width() - 4, gridBottom + verifyHeight);
 }
 
 } // namespace records

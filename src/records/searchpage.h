@@ -6,6 +6,8 @@
 #include "store/receiptlog.h"
 #include "widgets/page.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,8 +51,10 @@ public:
     // its order when the range is checked.
     QString statement() const;
     // The click of "查询": runs statement() on the page's query; a failure leaves the grid
-    // empty and says nothing. A filter holding a control character or a broken surrogate is
-    // named in a message and nothing runs.
+    // empty and says nothing. A search still reading after a moment goes on from the event
+    // loop: the totals line says "正在查询…（N 秒）" and "取消" (btnmzcancel, btnzycancel)
+    // beside it stops it ("查询已取消"). A filter holding a control character or a broken surrogate
+    // is named in a message and nothing runs.
     void search();
     // Empties the filter fields (the reset for the next receipt).
     void clearFilters();
@@ -91,6 +95,10 @@ private:
     };
     QString filtersPart() const;
     void showTotals();
+    // What a search shows once its result is open (or failed): void and refund marks, totals.
+    void showResult(bool failed);
+    void showSearching();
+    void cancelSearch();
     // Fetch steps of `milliseconds` for the grid's query.
     void setFetchSteps(int milliseconds);
     // The current row's receipt as the grid shows it, or nothing after telling the cashier why
@@ -110,6 +118,9 @@ private:
     QTableView* m_grid;
     ResultModel* m_model;
     QLabel* m_totals;
+    QPushButton* m_cancel;
+    QTimer m_searching; // the totals line's seconds while a search reads
+    QElapsedTimer m_searchClock;
     QLabel* m_verifyLabel;
     QLineEdit* m_verify;
     QLabel* m_verifyAnswer;

@@ -88,8 +88,8 @@ public:
 
     bool sharesConnection() const override { return !m_owned; }
 
-    // On its own connection a count or a sum runs in the read transaction the pending
-    // statement holds: the same moment of the store.
+    // On its own connection a count or a sum runs in the read transaction the pending (or
+    // held) statement keeps: the same moment of the store.
     std::optional<std::vector<qint64>> integersAtSameMoment(const QString& statement) override {
         if (!m_owned)
             return std::nullopt;
@@ -109,13 +109,11 @@ public:
         return values;
     }
 
-    bool holdsSnapshot() const override { return m_held; }
-
-    // On its own connection, while its statement runs or its transaction is held.
-    std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) override {
-        if (!m_owned || (!m_held && m_state == SQLITE_DONE))
-            return nullptr;
-        return std::make_unique<SqliteCursor>(m_db, statement);
+    std::function<void()> interrupter() override {
+        if (!m_owned)
+            return {};
+        sqlite3* db = m_db;
+        return [db] { sqlite3_interrupt(db); };
     }
 
     bool nextKey(qint64& key) override {
@@ -253,13 +251,21 @@ private:
 // a server-side cursor fetched a batch at a time.
 class ServerCursor : public Cursor {
 public:
-    ServerCursor(const QSqlDatabase& db, const QString& statement)
+    // `connection`: the desk's connection's name, cloned in the calling thread.
+    ServerCursor(const QString& connection, const QString& statement)
         : m_name(QStringLiteral("search-%1").arg(++serial())) {
         {
-            QSqlDatabase own = QSqlDatabase::cloneDatabase(db, m_name);
-            if (!own.open())
-                throw StoreError(own.lastError().text());
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(connection, m_name);
+            if (!own.open()) {
+                const QString error = own.lastError().text();
+                own = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_name);
+                throw StoreError(error);
+            }
             prepareServerSession(own);
+            const QVariant handle = own.driver()->handle();
+            if (qstrcmp(handle.typeName(), "PGconn*") == 0)
+                m_cancel = m_pq.getCancel(*static_cast<PGconn* const*>(handle.data()));
         }
         run(QStringLiteral("begin isolation level repeatable read read only"));
         run(QStringLiteral("declare cashier_rows no scroll cursor for ") + statement);
@@ -270,6 +276,8 @@ public:
     }
 
     ~ServerCursor() override {
+        if (m_cancel)
+            m_pq.freeCancel(m_cancel);
         m_batch.reset();
         {
             QSqlDatabase own = QSqlDatabase::database(m_name, false);
@@ -294,6 +302,17 @@ public:
             return false;
         key = m_batch->nextKey();
         return true;
+    }
+
+    std::function<void()> interrupter() override {
+        if (!m_cancel)
+            return {};
+        PGcancel* cancel = m_cancel;
+        const pq::Functions* pq = &m_pq;
+        return [cancel, pq] {
+            char error[256];
+            pq->cancel(cancel, error, int(sizeof error));
+        };
     }
 
     std::optional<std::vector<qint64>> integersAtSameMoment(const QString& statement) override {
@@ -341,7 +360,9 @@ private:
         m_asked = rows;
     }
 
+    const pq::Functions& m_pq = pq::functions();
     QString m_name;
+    PGcancel* m_cancel = nullptr;
     std::unique_ptr<ServerRows> m_batch;
     int m_asked = 0; // the rows the batch asked for: fewer came at the end
     QStringList m_columns;
@@ -381,12 +402,64 @@ std::unique_ptr<Cursor> Cursor::open(const QSqlDatabase& db, const QString& stat
         // snapshot while the desk's own saves commit on the main connection, so neither waits
         // for the other.
         if (sqlite3* own = apart ? readConnection(handle) : nullptr)
-            return std::make_unique<SqliteCursor>(own, statement, true, reading == Reading::Held);
+            return std::make_unique<SqliteCursor>(own, statement, true);
         return std::make_unique<SqliteCursor>(handle, statement);
     }
     if (apart && db.driverName() == QLatin1String("QPSQL"))
-        return std::make_unique<ServerCursor>(db, statement);
+        return std::make_unique<ServerCursor>(db.connectionName(), statement);
     return std::make_unique<QtCursor>(db, statement);
+}
+
+} // namespace store
+
+namespace store {
+
+std::optional<ApartSource> ApartSource::of(const QSqlDatabase& db) {
+    if (sqlite3* handle = sqliteHandle(db)) {
+        const char* file = sqlite3_db_filename(handle, "main");
+        if (!file || !*file)
+            return std::nullopt;
+        return ApartSource{QString::fromUtf8(file), QString()};
+    }
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return ApartSource{QString(), db.connectionName()};
+    return std::nullopt;
+}
+
+std::unique_ptr<HeldSnapshot> HeldSnapshot::open(const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    sqlite3* own = handle ? readConnection(handle) : nullptr;
+    if (!own)
+        return nullptr;
+    // The transaction takes its snapshot at its first read.
+    if (sqlite3_exec(own, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(own);
+        return nullptr;
+    }
+    return std::unique_ptr<HeldSnapshot>(new HeldSnapshot(own));
+}
+
+HeldSnapshot::~HeldSnapshot() {
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<Cursor> HeldSnapshot::read(const QString& statement) {
+    return std::make_unique<SqliteCursor>(m_db, statement);
+}
+
+std::unique_ptr<Cursor> Cursor::openApart(const ApartSource& source, const QString& statement) {
+    if (!source.serverConnection.isEmpty())
+        return std::make_unique<ServerCursor>(source.serverConnection, statement);
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(source.sqliteFile.toUtf8().constData(), &own, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(own));
+        sqlite3_close(own);
+        throw StoreError(error);
+    }
+    sqlite3_busy_timeout(own, 5000);
+    return std::make_unique<SqliteCursor>(own, statement, true, true);
 }
 
 } // namespace store

@@ -2,13 +2,27 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 namespace store {
 
 class RowStore;
+
+// Where a result can be read apart from the store's main connection, from any thread: an SQLite
+// file through a read-only connection of its own, or a server through a clone of the desk's
+// connection made in the reading thread.
+struct ApartSource {
+    QString sqliteFile;
+    QString serverConnection; // the desk's connection's name
+    // The source of the store `db` reaches; nothing where a result can only be read on its
+    // connection (a data source, a store in memory).
+    static std::optional<ApartSource> of(const QSqlDatabase& db);
+};
 
 // A running select, stepped row by row into a RowStore. Every failure throws StoreError.
 class Cursor {
@@ -28,29 +42,17 @@ public:
         Q_UNUSED(statement);
         return std::nullopt;
     }
-    // Runs `statement` at the same moment of the store as this cursor, on its connection, for
-    // its rows to be read at once; null where the cursor cannot (it reads on the store's main
-    // connection, or its own went away with its snapshot released). The result must be read
-    // and dropped before this cursor is stepped again or destroyed.
-    virtual std::unique_ptr<Cursor> openAtSameMoment(const QString& statement) {
-        Q_UNUSED(statement);
-        return nullptr;
-    }
-    // Whether the cursor holds its snapshot beyond its last row (Reading::Held on an SQLite
-    // file, where a reader delays no writer). A server's snapshot ends with its statement: a
-    // transaction held there would hold its tables against every change of their layout
-    // (another desk's upgrade, a clearing, a restore) for as long as a result is shown.
-    virtual bool holdsSnapshot() const { return false; }
+    // A function that stops the statement running on the cursor's connection, safe to call from
+    // another thread while the cursor's own thread steps it (which then fails); none where the
+    // cursor reads on the store's main connection.
+    virtual std::function<void()> interrupter() { return {}; }
     // The next row's first value as a whole number (a key); false at the end of the result.
     virtual bool nextKey(qint64& key);
 
     // How a result is read: apart, through a connection of the cursor's own (a search fetched
     // in steps keeps its snapshot while the desk's saves commit), or on the store's main
     // connection (a result read whole at once: no connection to open for it).
-    // Held: apart, and where it costs nobody (holdsSnapshot) the snapshot is kept until the
-    // cursor is destroyed, also after its last row, for openAtSameMoment (a search reading a
-    // window of rows at a time).
-    enum class Reading { Apart, OnConnection, Held };
+    enum class Reading { Apart, OnConnection };
 
     // Runs `statement`: straight on SQLite's own statement interface when the connection is
     // Qt's SQLite driver (several times faster for large results); apart on a PostgreSQL
@@ -60,6 +62,29 @@ public:
     // throws; so does one that is not a single statement.
     static std::unique_ptr<Cursor> open(const QSqlDatabase& db, const QString& statement,
                                         Reading reading = Reading::Apart);
+    // Runs `statement` apart at `source`, in the calling thread (a thread of its own reading a
+    // search's keys), its snapshot held until the cursor is destroyed (so that statements run
+    // on it later, integersAtSameMoment, see the same moment also after its last row).
+    static std::unique_ptr<Cursor> openApart(const ApartSource& source, const QString& statement);
+};
+
+// A read-only connection of its own to an SQLite file, holding one read transaction from its
+// making until it is destroyed: what is read through it is the store of that moment, whatever
+// the desks write meanwhile (a reader delays no writer in write-ahead-log mode).
+class HeldSnapshot {
+public:
+    // Null where no such connection can be had (not an SQLite file; a store in memory).
+    static std::unique_ptr<HeldSnapshot> open(const QSqlDatabase& db);
+    ~HeldSnapshot();
+    HeldSnapshot(const HeldSnapshot&) = delete;
+    HeldSnapshot& operator=(const HeldSnapshot&) = delete;
+
+    // A statement's rows at the snapshot's moment; the cursor must go before the snapshot.
+    std::unique_ptr<Cursor> read(const QString& statement);
+
+private:
+    explicit HeldSnapshot(sqlite3* db) : m_db(db) {}
+    sqlite3* m_db;
 };
 
 } // namespace store

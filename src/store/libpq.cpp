@@ -17,9 +17,12 @@ Loaded load() {
     DynamicLibrary library(QStringLiteral("pq"), QStringLiteral("5"),
                            QStringLiteral("PostgreSQL 客户端库 libpq"));
     Functions& f = loaded.functions;
+    library.resolve(f.cancel, "PQcancel");
     library.resolve(f.clear, "PQclear");
     library.resolve(f.errorMessage, "PQerrorMessage");
     library.resolve(f.exec, "PQexec");
+    library.resolve(f.freeCancel, "PQfreeCancel");
+    library.resolve(f.getCancel, "PQgetCancel");
     library.resolve(f.getResult, "PQgetResult");
     library.resolve(f.getIsNull, "PQgetisnull");
     library.resolve(f.getLength, "PQgetlength");

@@ -9,9 +9,12 @@ namespace store::pq {
 // embedded store never loads it nor the libraries it brings (TLS, Kerberos, LDAP): they would
 // cost every start time and memory.
 struct Functions {
+    decltype(&PQcancel) cancel;
     decltype(&PQclear) clear;
     decltype(&PQerrorMessage) errorMessage;
     decltype(&PQexec) exec;
+    decltype(&PQfreeCancel) freeCancel;
+    decltype(&PQgetCancel) getCancel;
     decltype(&PQgetResult) getResult;
     decltype(&PQgetisnull) getIsNull;
     decltype(&PQgetlength) getLength;

@@ -1,6 +1,7 @@
 #include "store/storequery.h"
 
 #include "store/cursor.h"
+#include "store/keyfetch.h"
 #include "store/receiptconnection.h"
 #include "store/storeerror.h"
 
@@ -34,7 +35,8 @@ void StoreQuery::close() {
     m_count = 0;
     m_totals.clear();
     m_window.reset();
-    m_snapshotLost = false;
+    m_held.reset();
+    m_opening = false;
     if (hadResult)
         emit resultChanged();
 }
@@ -87,21 +89,90 @@ qint64 StoreQuery::open() {
 
 qint64 StoreQuery::openWindowed() {
     m_window = std::make_unique<ResultWindow>(m_connection->sql(m_rowsText));
-    // The keys are read apart with the snapshot held for the rows read later.
-    m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_keysText),
-                             Cursor::Reading::Held);
-    m_connection->registerPendingRead(this);
-    try {
-        fetchFirstRows();
-        m_columns = m_window->columns(
-            [this](const QString& statement) { return openForWindow(statement); });
-    } catch (...) {
-        close();
-        throw;
+    m_columns = m_window->columns([this](const QString& s) { return openForWindow(s); });
+    const std::optional<ApartSource> source = ApartSource::of(m_connection->database());
+    if (!source) {
+        // No connection of its own to be had (a data source, a store in memory): the keys are
+        // read at once on the connection.
+        m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_keysText),
+                                 Cursor::Reading::OnConnection);
+        m_connection->registerPendingRead(this);
+        try {
+            fetchFirstRows();
+        } catch (...) {
+            close();
+            throw;
+        }
+        m_open = true;
+        emit resultChanged();
+        return m_count >= 0 ? m_count : fetchedRows();
     }
+    KeyFetch::Statements statements;
+    statements.keys = m_connection->sql(m_keysText);
+    if (!m_totalsText.isEmpty())
+        statements.totals = m_connection->sql(m_totalsText);
+    statements.countColumns = m_countColumns;
+    if (m_counted)
+        statements.count = m_connection->sql(countStatement());
+    m_fetch = std::make_unique<KeyFetch>(*source, std::move(statements), firstRows);
+    connect(m_fetch.get(), &KeyFetch::progressed, this, &StoreQuery::takeFetched);
+    m_fetch->start();
+    if (m_fetch->waitOpened(m_openMilliseconds)) {
+        becomeOpen();
+        return m_count >= 0 ? m_count : fetchedRows();
+    }
+    if (m_fetch->hasFailed()) {
+        const QString error = m_fetch->error();
+        close();
+        throw StoreError(error);
+    }
+    // Still reading: the result opens from the event loop (opened() or openFailed()).
+    m_opening = true;
+    return 0;
+}
+
+void StoreQuery::becomeOpen() {
+    m_opening = false;
+    // On an SQLite file the rows are read at one moment from now on (just after the keys'),
+    // so that a receipt deleted while the result is shown (a clearing) still shows as it was.
+    m_held = HeldSnapshot::open(m_connection->database());
+    m_totals = m_fetch->totals();
+    m_count = m_fetch->count();
+    m_fetch->takeKeys(m_window->keys());
     m_open = true;
     emit resultChanged();
-    return m_count >= 0 ? m_count : fetchedRows();
+}
+
+void StoreQuery::takeFetched() {
+    if (!m_fetch)
+        return;
+    if (m_opening) {
+        if (m_fetch->isOpen()) {
+            becomeOpen();
+            emit opened();
+        } else if (m_fetch->hasFailed()) {
+            const QString error = m_fetch->error();
+            close();
+            emit openFailed(error);
+            return;
+        } else {
+            return;
+        }
+    }
+    const qint64 before = fetchedRows();
+    m_fetch->takeKeys(m_window->keys());
+    if (fetchedRows() > before)
+        emit rowsFetched(before, fetchedRows() - 1);
+    if (m_fetch->isFinished()) {
+        m_fetch.reset();
+        // A fetch that ended part way (the store went away) has fewer keys than counted; an
+        // uncounted one learns its count now.
+        if (m_count != fetchedRows()) {
+            m_count = fetchedRows();
+            emit resultChanged();
+        }
+        emit fetchFinished();
+    }
 }
 
 void StoreQuery::fetchFirstRows() {
@@ -138,15 +209,18 @@ void StoreQuery::fetchFirstRows() {
 
 // The exact row count of the text, without its final ORDER BY, which changes no count and
 // would only make the store compute every column of every row.
-qint64 StoreQuery::countRows() const {
+QString StoreQuery::countStatement() const {
     static const QRegularExpression finalOrder(
         QStringLiteral(R"(\s+order\s+by\s+[A-Za-z0-9_.]+(\s+(asc|desc))?)"
                        R"((\s*,\s*[A-Za-z0-9_.]+(\s+(asc|desc))?)*\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     QString inner = m_text;
     inner.remove(finalOrder);
-    return integersAtSameMoment(
-        m_connection->sql(QStringLiteral("select count(*) from (%1) counted").arg(inner)))[0];
+    return QStringLiteral("select count(*) from (%1) counted").arg(inner);
+}
+
+qint64 StoreQuery::countRows() const {
+    return integersAtSameMoment(m_connection->sql(countStatement()))[0];
 }
 
 std::vector<qint64> StoreQuery::integersAtSameMoment(const QString& statement) const {
@@ -213,9 +287,6 @@ void StoreQuery::fetchStep() {
 void StoreQuery::endFetch() {
     const bool wasPending = m_pending != nullptr;
     m_stepTimer.stop();
-    // A windowed result keeps its snapshot for its rows where that costs nobody.
-    if (m_window && m_pending && m_pending->holdsSnapshot())
-        m_snapshot = std::move(m_pending);
     m_pending.reset();
     if (m_connection)
         m_connection->unregisterPendingRead(this);
@@ -232,7 +303,14 @@ void StoreQuery::endFetch() {
 }
 
 void StoreQuery::fetchUpTo(qint64 row) {
-    if (row < fetchedRows() || !m_pending)
+    if (row < fetchedRows())
+        return;
+    if (m_fetch && !m_opening) {
+        m_fetch->waitForKeys(row + 1);
+        takeFetched();
+        return;
+    }
+    if (!m_pending)
         return;
     const qint64 before = fetchedRows();
     bool more = false;
@@ -246,6 +324,13 @@ void StoreQuery::fetchUpTo(qint64 row) {
         endFetch();
 }
 
+void StoreQuery::waitOpened() {
+    if (m_opening && m_fetch) {
+        m_fetch->waitOpened(std::numeric_limits<int>::max());
+        takeFetched();
+    }
+}
+
 void StoreQuery::finishFetch() {
     fetchUpTo(std::numeric_limits<qint64>::max() - 1);
 }
@@ -253,7 +338,7 @@ void StoreQuery::finishFetch() {
 void StoreQuery::abandonFetch() {
     m_stepTimer.stop();
     m_pending.reset();
-    m_snapshot.reset();
+    m_fetch.reset();
     if (m_connection)
         m_connection->unregisterPendingRead(this);
 }
@@ -270,17 +355,8 @@ int StoreQuery::columnIndex(const QString& name) const {
 }
 
 std::unique_ptr<Cursor> StoreQuery::openForWindow(const QString& statement) {
-    if (Cursor* snapshot = m_pending ? m_pending.get() : m_snapshot.get();
-        snapshot && !m_snapshotLost) {
-        try {
-            if (std::unique_ptr<Cursor> read = snapshot->openAtSameMoment(statement))
-                return read;
-        } catch (const StoreError&) {
-            // The snapshot's connection went away (a server that failed over): the receipts
-            // of the keys are read from the store as it is now.
-            m_snapshotLost = true;
-        }
-    }
+    if (m_held)
+        return m_held->read(statement);
     requireOpenConnection();
     return Cursor::open(m_connection->database(), statement, Cursor::Reading::OnConnection);
 }

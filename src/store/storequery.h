@@ -15,6 +15,8 @@
 namespace store {
 
 class Cursor;
+class HeldSnapshot;
+class KeyFetch;
 class ReceiptConnection;
 
 // A query object on the receipt store (qry_Tmp, adomz, adozy). Opening it runs a select and
@@ -31,14 +33,18 @@ class ReceiptConnection;
 // command there first completes the fetch. value() of a row not fetched yet fetches up to it
 // on the spot; fetchedValue() does not wait.
 //
-// A windowed query (a search grid's) holds only what is shown: it fetches the keys of its
-// rows in steps, as above, and reads the rows themselves a block at a time by their keys
-// (ResultWindow), at the moment of the search: on an SQLite file its snapshot stays held (a
-// read transaction on the search's own connection, which delays no writer) while the result
-// is open. On a server the snapshot lasts while the keys are fetched, and the rows are read by
-// their keys on the desk's connection, from the store as it is (receipts are not changed in
-// place: a void or a refund is a row of its own), as they are where a snapshot's connection
-// went away.
+// A windowed query (a search grid's) holds only what is shown: the keys of its rows are read
+// with its count and totals on a thread of its own (KeyFetch: one snapshot of the store, on a
+// connection of its own), and the rows themselves a block at a time by their keys on the
+// desk's connection as the grid comes to them (ResultWindow; receipts are never changed in
+// place, a void or a refund being a row of its own) — on an SQLite file through a read
+// transaction of its own begun as the keys came, so that a receipt deleted meanwhile still
+// reads as it was (on a server such a transaction would hold the tables against every change
+// of their layout, another desk's upgrade or a clearing, for as long as a result is shown). open()
+// waits a moment for the first keys and the totals; a search that takes longer opens from the event
+// loop (isOpening(), then opened() or openFailed()), so that the window stays live and close()
+// cancels it. Where no connection of its own can be had (a data source) the keys are read at once
+// on the desk's.
 //
 // execute() and open() throw StoreError on any failure; runSql turns that into -2.
 class StoreQuery : public QObject {
@@ -125,7 +131,15 @@ public:
     // value is null; an unknown column is an error.
     QString fieldText(const QString& column);
 
-    bool isFetching() const { return m_pending != nullptr; }
+    bool isFetching() const { return m_pending != nullptr || m_fetch != nullptr; }
+    // A windowed query still reading its first keys and totals in the background.
+    bool isOpening() const { return m_opening; }
+    // How long open() waits for a windowed result before letting it open from the event loop
+    // (45 ms unless set: a turn of the event loop the cashier does not feel).
+    void setOpenMilliseconds(int milliseconds) { m_openMilliseconds = std::max(0, milliseconds); }
+    // Waits for a windowed result that is opening to open or fail (a caller with nothing to
+    // show meanwhile: an export, a bench).
+    void waitOpened();
     // Whether a fetch in progress reads through the connection's own (so that a command there
     // must complete it first).
     bool fetchesOnTheConnection() const;
@@ -151,16 +165,23 @@ signals:
     void rowsFetched(qint64 first, qint64 last);
     // A fetch in steps has all its rows.
     void fetchFinished();
+    // A windowed result that opened from the event loop is open (resultChanged came first).
+    void opened();
+    // A windowed result that was opening failed; the query is closed.
+    void openFailed(const QString& error);
 
 private:
     void requireOpenConnection() const;
     qint64 openWindowed();
+    void becomeOpen();
+    // Takes what the key fetch has read: the opening, keys, its end.
+    void takeFetched();
+    QString countStatement() const;
     void fetchFirstRows();
     // The store and its row holding result row `row`, fetching up to it when `wait`;
     // {nullptr, -1} for a row outside the result, not fetched yet or gone from the store.
     std::pair<const RowStore*, qint64> storedRow(qint64 row, bool wait);
-    // A statement for a window's rows: in the search's snapshot where it is held, else on the
-    // connection.
+    // A statement for a window's rows, on the connection.
     std::unique_ptr<Cursor> openForWindow(const QString& statement);
     qint64 countRows() const;
     // The first row of whole numbers of a statement in the store's dialect, at the moment of
@@ -187,10 +208,10 @@ private:
     QString m_keysText;
     QString m_rowsText;
     std::unique_ptr<ResultWindow> m_window;
-    // The windowed result's snapshot once its keys are all fetched, and whether reading in it
-    // failed (its connection went away), so that rows are read on the connection.
-    std::unique_ptr<Cursor> m_snapshot;
-    bool m_snapshotLost = false;
+    std::unique_ptr<KeyFetch> m_fetch;
+    std::unique_ptr<HeldSnapshot> m_held; // where the window's rows are read on an SQLite file
+    bool m_opening = false;
+    int m_openMilliseconds = 45;
 };
 
 } // namespace store

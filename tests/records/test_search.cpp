@@ -60,6 +60,8 @@ private slots:
     void printDuringAMillionRowFetch();
     void totalsAreTheStoresOwnSums_data();
     void totalsAreTheStoresOwnSums();
+    void longSearchOpensFromTheEventLoop();
+    void cancelStopsALongSearch();
 };
 
 void TestSearch::statements_data() {
@@ -287,13 +289,9 @@ void TestSearch::largeResultIsExactWhileFetching() {
     auto* totals = f.window->findChild<QLabel*>("lblmztotal");
     QCOMPARE(totals->text(), QStringLiteral("共 20000 张，合计 200010000.00 元"));
     QCOMPARE(grid->model()->rowCount(), 20000);
-    QVERIFY(query->isFetching());
-    // A row ahead of the fetch shows blank at once and fills in when it arrives.
+    // The ids come on a thread of their own; the last row shows once its id is in.
     const QModelIndex last = grid->model()->index(19999, 0);
-    QCOMPARE(last.data(), QVariant());
-    QSignalSpy filled(grid->model(), &QAbstractItemModel::dataChanged);
     QTRY_VERIFY(!query->isFetching());
-    QVERIFY(!filled.isEmpty());
     QCOMPARE(last.data().toString(), QStringLiteral("0000000001"));
     QCOMPARE(query->fetchedRows(), 20000);
 
@@ -407,6 +405,68 @@ void TestSearch::totalsAreTheStoresOwnSums() {
         QCOMPARE(totals[3], cents(""));
         QCOMPARE(totals[3], qint64(1250));
     }
+}
+
+// A search still reading after the moment the click waits (here: no moment at all) returns to
+// the event loop: the totals line counts the seconds with "取消" beside it, and the result
+// shows when it opens, as a quick one does.
+void TestSearch::longSearchOpensFromTheEventLoop() {
+    ReceiptFixture f;
+    addOutpatient(f.storePath(), "0000000001", "张三");
+    addOutpatient(f.storePath(), "0000000002", "李四");
+    f.choosePage(2);
+    auto* query = f.window->findChild<store::StoreQuery*>("adomz");
+    query->setOpenMilliseconds(0);
+    auto* totals = f.window->findChild<QLabel*>("lblmztotal");
+    auto* cancel = f.window->findChild<QPushButton*>("btnmzcancel");
+    auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
+    QVERIFY(cancel && !cancel->isVisible());
+    f.click("btnmzquery");
+    if (query->isOpening()) {
+        QVERIFY(totals->text().startsWith("正在查询…（"));
+        QVERIFY(cancel->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 0);
+    }
+    QTRY_VERIFY(query->isOpen());
+    QCOMPARE(totals->text(), QStringLiteral("共 2 张，合计 17.00 元"));
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(column(grid, 1), (QStringList{"李四", "张三"}));
+}
+
+// "取消" stops a search of 300,000 receipts whose filter matches none (the store reads them
+// all for its totals): the grid stays empty, the line says so, and nothing arrives later; the
+// next search runs as ever.
+void TestSearch::cancelStopsALongSearch() {
+    ReceiptFixture f;
+    rawBulkExec(f.storePath(),
+                "with recursive n(i) as (select 1 union all select i+1 from n where "
+                "i<300000) insert into tmz(num,name,operdate,hj) select printf('%010d',i),"
+                "'N'||i,'2016-07-06',i from n");
+    f.choosePage(2);
+    auto* query = f.window->findChild<store::StoreQuery*>("adomz");
+    query->setOpenMilliseconds(0);
+    auto* totals = f.window->findChild<QLabel*>("lblmztotal");
+    auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
+    f.edit("EDmzname")->setText("无此人");
+    f.click("btnmzquery");
+    if (!query->isOpening())
+        QSKIP("the search ended before it could be stopped");
+    f.click("btnmzcancel");
+    QCOMPARE(totals->text(), QStringLiteral("查询已取消"));
+    QVERIFY(!query->isOpening());
+    QVERIFY(!query->isOpen());
+    QTest::qWait(300);
+    QVERIFY(!query->isOpen());
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(totals->text(), QStringLiteral("查询已取消"));
+
+    query->setOpenMilliseconds(45);
+    f.edit("EDmzname")->setText("N29999");
+    f.click("btnmzquery");
+    QTRY_VERIFY(query->isOpen());
+    QCOMPARE(column(grid, 1),
+             (QStringList{"N299999", "N299998", "N299997", "N299996", "N299995", "N299994",
+                          "N299993", "N299992", "N299991", "N299990", "N29999"}));
 }
 
 QTEST_MAIN(TestSearch)

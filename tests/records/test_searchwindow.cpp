@@ -44,6 +44,15 @@ bool fillStore(StoreRoute& place, int count) {
                         "'2016-07-06 10:00:00' from tmz where id%97=0")});
 }
 
+// Opens a search as the page does and waits for it, should it still be reading after the moment
+// the click waits; the row count.
+qint64 openSearch(store::StoreQuery& query, store::ReceiptConnection& connection,
+                  const QString& statement) {
+    const qint64 rows = store::runSql(query, connection, statement, false);
+    query.waitOpened();
+    return query.isOpen() ? query.rowCount() : rows;
+}
+
 } // namespace
 
 class TestSearchWindow : public QObject {
@@ -93,7 +102,7 @@ void TestSearchWindow::everyRowAsAWholeFetchHasIt() {
     store::StoreQuery windowed("adomz", &connection);
     QCOMPARE(records::setUpSearch(windowed, outpatients(), filter, connection.dialect()),
              statement);
-    QCOMPARE(store::runSql(windowed, connection, statement, false), whole.rowCount());
+    QCOMPARE(openSearch(windowed, connection, statement), whole.rowCount());
     records::ResultModel model(&windowed, records::gridColumns(outpatients()));
     model.setVoids(store::voidReceipts(connection, outpatients().itype));
     QCOMPARE(model.rowCount(), int(whole.rowCount()));
@@ -165,7 +174,7 @@ void TestSearchWindow::searchKeepsItsMoment() {
     store::StoreQuery search("adomz", &connection);
     const QString statement =
         records::setUpSearch(search, outpatients(), QString(), connection.dialect());
-    QCOMPARE(store::runSql(search, connection, statement, false), 5000);
+    QCOMPARE(openSearch(search, connection, statement), 5000);
     const std::vector<qint64> totals = search.totals();
     const QString first = search.value(0, 0).toString();
     QVERIFY(print("0000009001"));
@@ -187,7 +196,7 @@ void TestSearchWindow::searchKeepsItsMoment() {
     if (heldSnapshot)
         QCOMPARE(numbers[1000], QStringLiteral("0000004000"));
 
-    QCOMPARE(store::runSql(search, connection, statement, false), heldSnapshot ? 5001 : 5002);
+    QCOMPARE(openSearch(search, connection, statement), heldSnapshot ? 5001 : 5002);
     QCOMPARE(search.value(0, 0).toString(), QStringLiteral("0000009002"));
 }
 
