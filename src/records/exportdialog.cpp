@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 namespace records {
 
@@ -47,17 +52,57 @@ void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
         dialog->setMinimumDuration(0);
         dialog->setValue(0);
     }
-    const ExportProgress progress = [&dialog, &table](qint64 written) {
-        if (!dialog)
-            return true;
-        dialog->setValue(int(written * 1000 / std::max<qint64>(1, table.rows)));
-        QApplication::processEvents();
-        return !dialog->wasCanceled();
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
-    QApplication::restoreOverrideCursor();
+    QString error;
+    if (dialog && table.anyThread) {
+        // Written on a thread of its own: the window stays live, the dialog shows how far it
+        // got and "取消" stops it at the next few thousand rows.
+        std::atomic<qint64> written{0};
+        std::atomic<bool> stop{false};
+        QThread* writer = QThread::create([&] {
+            const ExportProgress progress = [&](qint64 rows) {
+                written = rows;
+                return !stop.load() && !(table.readError && !table.readError().isEmpty());
+            };
+            error = csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
+            if (table.done)
+                table.done();
+        });
+        QEventLoop waiting;
+        QObject::connect(writer, &QThread::finished, &waiting, &QEventLoop::quit);
+        QTimer tick;
+        tick.setInterval(100);
+        QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+            dialog->setValue(int(written.load() * 1000 / std::max<qint64>(1, table.rows)));
+            if (dialog->wasCanceled())
+                stop = true;
+        });
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, &tick, [&] { stop = true; });
+        tick.start();
+        writer->start();
+        waiting.exec();
+        writer->wait();
+        delete writer;
+    } else {
+        const ExportProgress progress = [&dialog, &table](qint64 written) {
+            if (!dialog)
+                return true;
+            dialog->setValue(int(written * 1000 / std::max<qint64>(1, table.rows)));
+            QApplication::processEvents();
+            return !dialog->wasCanceled() && !(table.readError && !table.readError().isEmpty());
+        };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        error = csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
+        QApplication::restoreOverrideCursor();
+        if (table.done)
+            table.done();
+    }
     dialog.reset();
+    if (const QString unread = table.readError ? table.readError() : QString(); !unread.isEmpty()) {
+        // Rows that could not be read are no export: nothing of it is kept.
+        if (error.isEmpty())
+            QFile::remove(path);
+        error = QStringLiteral("读取收据失败：%1").arg(unread);
+    }
     widgets::showMessage(error.isEmpty() ? QStringLiteral("已导出 %1 行到 %2")
                                                .arg(table.rows)
                                                .arg(QDir::toNativeSeparators(path))

@@ -62,6 +62,10 @@ public:
     // The status column's text of a row.
     QString statusText(int row) const;
     bool isVoidId(qint64 id) const { return m_voids.contains(id); }
+    const QSet<qint64>& voids() const { return m_voids; }
+    const QHash<qint64, QString>& marks() const { return m_marks; }
+    // The result column a grid column shows, -1 when the result has none.
+    int fieldOf(int column) const { return m_fieldIndex.value(column, -1); }
     // A field of a row as shown (an amount with two decimals), fetched on the spot.
     QString shownText(int row, int column) const;
     // A field of a row as the store holds it, fetched on the spot: its UTF-8 text (perhaps in

@@ -7,6 +7,7 @@
 #include "receipts/refund.h"
 #include "records/exportdialog.h"
 #include "records/receiptactions.h"
+#include "records/searchexport.h"
 #include "records/searchstatement.h"
 #include "store/clock.h"
 #include "store/literals.h"
@@ -40,6 +41,8 @@ constexpr int rangeTop = 58; // the second row: the date range and the actions
 constexpr int gridTop = 92;  // the grid, docked to the bottom above the totals line
 constexpr int totalsHeight = 26;
 constexpr int verifyHeight = 32; // the 验票 line between the grid and the totals
+// Up to this many rows an export reads on the window's thread (quick, and shows no progress).
+constexpr qint64 exportRowsOnWindowThread = 100000;
 
 } // namespace
 
@@ -371,12 +374,15 @@ void SearchPage::exportResult() {
     const int status = int(table.columns.size());
     table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
     table.rows = m_results->rowCount();
-    table.cell = [this, status](qint64 row, int column, std::string& scratch) {
-        if (column == status)
-            return textCell(m_model->statusText(int(row)), scratch);
-        const auto [text, number] = m_model->storedValue(row, column, scratch);
-        return ExportCell{text, number};
-    };
+    // A large result is read and written on a thread of its own, the window live meanwhile.
+    if (table.rows <= exportRowsOnWindowThread ||
+        !readSearchApart(table, *m_results, *m_model, status))
+        table.cell = [this, status](qint64 row, int column, std::string& scratch) {
+            if (column == status)
+                return textCell(m_model->statusText(int(row)), scratch);
+            const auto [text, number] = m_model->storedValue(row, column, scratch);
+            return ExportCell{text, number};
+        };
     exportTable(this, table, QString::fromUtf8(m_kind.name) + QStringLiteral("收据"),
                 m_desk.clock().today());
 }

@@ -34,6 +34,14 @@ struct ExportTable {
     qint64 rows = 0;
     // A cell, read in row order; its text may be written into `scratch`.
     std::function<ExportCell(qint64 row, int column, std::string& scratch)> cell;
+    // Whether `cell` may be read on a thread of its own (it touches nothing of the window's);
+    // `done` is then called on that thread when the last cell was read (it lets go of what
+    // the reading opened there).
+    bool anyThread = false;
+    std::function<void()> done;
+    // Why a cell could not be read (the store went away part way), once one could not: the
+    // export then stops and its file is not kept. Empty while every cell was read.
+    std::function<QString()> readError;
 };
 
 // A cell of a text the caller has: kept in `scratch`.

@@ -440,6 +440,20 @@ std::unique_ptr<HeldSnapshot> HeldSnapshot::open(const QSqlDatabase& db) {
     return std::unique_ptr<HeldSnapshot>(new HeldSnapshot(own));
 }
 
+std::unique_ptr<HeldSnapshot> HeldSnapshot::openFile(const QString& path) {
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &own, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(own, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(own));
+        sqlite3_close(own);
+        throw StoreError(error);
+    }
+    sqlite3_busy_timeout(own, 5000);
+    return std::unique_ptr<HeldSnapshot>(new HeldSnapshot(own));
+}
+
 HeldSnapshot::~HeldSnapshot() {
     sqlite3_close(m_db);
 }

@@ -75,6 +75,8 @@ class HeldSnapshot {
 public:
     // Null where no such connection can be had (not an SQLite file; a store in memory).
     static std::unique_ptr<HeldSnapshot> open(const QSqlDatabase& db);
+    // The same on the file at `path` (from any thread); throws StoreError when it cannot.
+    static std::unique_ptr<HeldSnapshot> openFile(const QString& path);
     ~HeldSnapshot();
     HeldSnapshot(const HeldSnapshot&) = delete;
     HeldSnapshot& operator=(const HeldSnapshot&) = delete;

@@ -395,6 +395,24 @@ qint64 StoreQuery::rowOfKey(qint64 key) {
     return m_window->keys().rowOf(key);
 }
 
+const KeyList& StoreQuery::allKeys() {
+    static const KeyList none;
+    if (!m_window)
+        return none;
+    finishFetch();
+    return m_window->keys();
+}
+
+QString StoreQuery::rowsStatement() const {
+    return m_connection ? m_connection->sql(m_rowsText) : QString();
+}
+
+std::optional<ApartSource> StoreQuery::apartSource() const {
+    if (!m_connection)
+        return std::nullopt;
+    return ApartSource::of(m_connection->database());
+}
+
 QString StoreQuery::textAt(qint64 row, int column) {
     const auto [rows, at] = storedRow(row, true);
     return rows ? rows->text(at, column) : QString();

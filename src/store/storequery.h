@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/cursor.h"
 #include "store/resultwindow.h"
 #include "store/rowstore.h"
 
@@ -95,6 +96,12 @@ public:
     // The row of a key in a windowed result (after fetching every key), -1 when it is not
     // among them.
     qint64 rowOfKey(qint64 key);
+    // What reads a windowed result's rows elsewhere (an export on a thread of its own): every
+    // key (fetched first), the rows statement in the store's dialect, and where the store can
+    // be read apart (nothing: only on the desk's connection).
+    const KeyList& allKeys();
+    QString rowsStatement() const;
+    std::optional<ApartSource> apartSource() const;
 
     void close();
     bool isOpen() const { return m_open; }

@@ -7,6 +7,7 @@
 #include "records/dayreportpage.h"
 #include "records/tableexport.h"
 #include "store/receiptconnection.h"
+#include "store/storequery.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -102,6 +103,7 @@ private slots:
     void exportOntoAFullDiskKeepsTheOldFile_data();
     void exportOntoAFullDiskKeepsTheOldFile();
     void searchExportsBothFormats();
+    void largeSearchExportsOnAThreadOfItsOwn();
 };
 
 void TestDayReport::figuresAgreeWithTheStore_data() {
@@ -358,6 +360,41 @@ void TestDayReport::exportOntoAFullDiskKeepsTheOldFile() {
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the export of yesterday"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+}
+
+// A search of 120,000 receipts is written on a thread of its own (the window live, a progress
+// dialog shown): every row in the grid's order with its values and its status, a receipt the
+// grid shows as void marked so; a receipt printed meanwhile is not among them.
+void TestDayReport::largeSearchExportsOnAThreadOfItsOwn() {
+    ReceiptFixture f;
+    rawBulkExec(f.storePath(),
+                "with recursive n(i) as (select 1 union all select i+1 from n where "
+                "i<120000) insert into tmz(num,name,operdate,zyf,hj) select printf('%010d',i),"
+                "'N'||i,'2016-07-06',(i%100)/4.0,(i%100)/4.0 from n");
+    rawExec(f.storePath(), "insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,"
+                           "'x','2016-07-06 10:00:00' from tmz where num='0000050000'");
+    f.choosePage(2);
+    f.click("btnmzquery");
+    auto* query = f.window->findChild<store::StoreQuery*>("adomz");
+    QTRY_VERIFY(query->isOpen());
+    rawExec(f.storePath(), "insert into tmz(num,name,operdate,hj) values('0000120001','新',"
+                           "'2016-07-06',1)");
+
+    const QString csv = f.path("all.csv");
+    f.answerer->chooseFile(csv);
+    f.click("btnmzexport");
+    QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 120000 行到 %1").arg(csv));
+    const QStringList lines = readCsv(csv).split("\r\n");
+    QCOMPARE(lines.size(), 120002);
+    for (int row = 0; row < 120000; ++row) {
+        const int i = 120000 - row;
+        const QString start = QStringLiteral("%1,N%2,2016-07-06,%3,")
+                                  .arg(i, 10, 10, QLatin1Char('0'))
+                                  .arg(i)
+                                  .arg(QString::number((i % 100) * 25 / 100.0, 'f', 2));
+        QVERIFY2(lines[row + 1].startsWith(start), qPrintable(lines[row + 1] + " / " + start));
+        QCOMPARE(lines[row + 1].endsWith(QStringLiteral(",作废")), i == 50000);
+    }
 }
 
 void TestDayReport::searchExportsBothFormats() {
