@@ -387,9 +387,6 @@ void SearchPage::exportResult() {
                 m_desk.clock().today());
 }
 
-// While the page is on screen its rows arrive in steps of 12 ms; while the cashier is on
-// another page (printing a receipt, say) the fetch goes on in steps of 2 ms, so that no
-// question, save or preview waits for a step.
 void SearchPage::verifyTicket() {
     const QString typed = m_verify->text().trimmed();
     if (typed.isEmpty())
@@ -409,20 +406,6 @@ void SearchPage::verifyTicket() {
                                        : QStringLiteral("color: #b00020;"));
     // The next scan replaces the text.
     m_verify->selectAll();
-}
-
-void SearchPage::showEvent(QShowEvent* event) {
-    widgets::Page::showEvent(event);
-    setFetchSteps(12);
-}
-
-void SearchPage::hideEvent(QHideEvent* event) {
-    widgets::Page::hideEvent(event);
-    setFetchSteps(2);
-}
-
-void SearchPage::setFetchSteps(int milliseconds) {
-    m_results->setStepMilliseconds(milliseconds);
 }
 
 void SearchPage::resizeEvent(QResizeEvent* event) {

@@ -79,8 +79,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // The status column's refund marks, read from the store.
@@ -99,8 +97,6 @@ private:
     void showResult(bool failed);
     void showSearching();
     void cancelSearch();
-    // Fetch steps of `milliseconds` for the grid's query.
-    void setFetchSteps(int milliseconds);
     // The current row's receipt as the grid shows it, or nothing after telling the cashier why
     // there is none.
     std::optional<store::ShownReceipt> currentReceipt();

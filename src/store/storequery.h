@@ -25,7 +25,7 @@ class ReceiptConnection;
 // rows stay as they were fetched until the query is closed or opened again, and the current
 // row starts on the first one. Running a command keeps no rows.
 //
-// A query that fetches in steps (the search grids) fetches its first rows and the exact count
+// A query that fetches in steps fetches its first rows and the exact count
 // at once and the rest from the event loop, a few milliseconds at a time, so a result of a
 // million rows shows at once and the window stays responsive. The rows are those of the one
 // moment the statement started: the cursor reads through a connection of its own (an SQLite
@@ -64,8 +64,8 @@ public:
     // How long one step of a fetch in steps may hold the event loop (12 ms unless set): short
     // steps while nobody watches the rows arrive keep every other moment of the desk quick.
     void setStepMilliseconds(int milliseconds) { m_stepMilliseconds = std::max(1, milliseconds); }
-    // A query fetching in steps counts its rows at once unless told not to (a companion of a
-    // search whose count is already known); uncounted, rowCount() is -1 until the fetch ends.
+    // A query fetching in steps (or windowed) counts its rows at once unless told not to (its
+    // count is not needed at once); uncounted, rowCount() is -1 until the fetch ends.
     void setCounted(bool counted) { m_counted = counted; }
 
     // A statement (in the program's dialect) whose one row of whole numbers open() reads with
