@@ -42,7 +42,9 @@ void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
         path += csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
 
     std::unique_ptr<QProgressDialog> dialog;
-    if (table.rows > progressRows) {
+    // A table read on a thread of its own shows the dialog whatever its size: it keeps the
+    // window's other controls still while the thread writes.
+    if (table.rows > progressRows || table.anyThread) {
         dialog =
             std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 行…").arg(table.rows),
                                               QStringLiteral("取消"), 0, 1000, parent);
@@ -53,7 +55,7 @@ void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
         dialog->setValue(0);
     }
     QString error;
-    if (dialog && table.anyThread) {
+    if (table.anyThread) {
         // Written on a thread of its own: the window stays live, the dialog shows how far it
         // got and "取消" stops it at the next few thousand rows.
         std::atomic<qint64> written{0};

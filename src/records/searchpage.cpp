@@ -41,8 +41,9 @@ constexpr int rangeTop = 58; // the second row: the date range and the actions
 constexpr int gridTop = 92;  // the grid, docked to the bottom above the totals line
 constexpr int totalsHeight = 26;
 constexpr int verifyHeight = 32; // the 验票 line between the grid and the totals
-// Up to this many rows an export reads on the window's thread (quick, and shows no progress).
-constexpr qint64 exportRowsOnWindowThread = 100000;
+// Up to this many rows an export reads and writes on the window's thread (well under 100 ms,
+// and no dialog shown); a larger one on a thread of its own.
+constexpr qint64 exportRowsOnWindowThread = 2000;
 
 } // namespace
 
@@ -374,7 +375,7 @@ void SearchPage::exportResult() {
     const int status = int(table.columns.size());
     table.columns.append({ResultModel::statusTitle, ExportColumn::Text, 8});
     table.rows = m_results->rowCount();
-    // A large result is read and written on a thread of its own, the window live meanwhile.
+    // A larger result is read and written on a thread of its own, the window live meanwhile.
     if (table.rows <= exportRowsOnWindowThread ||
         !readSearchApart(table, *m_results, *m_model, status))
         table.cell = [this, status](qint64 row, int column, std::string& scratch) {

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
 #include "oldstores.h"
+#include "receiptfixture.h"
 #include "receipts/desk.h"
 #include "receipts/receipttemplates.h"
 #include "store/accounts.h"
@@ -67,6 +68,7 @@ struct Desk {
     void selectOutpatient(const QString& number) {
         page(2);
         click("btnmzquery");
+        settleSearches(window.get());
         auto* grid = find<QTableView>("dbgrdmz");
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             if (grid->model()->index(row, 0).data().toString() == number)

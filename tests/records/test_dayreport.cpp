@@ -362,38 +362,38 @@ void TestDayReport::exportOntoAFullDiskKeepsTheOldFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
-// A search of 120,000 receipts is written on a thread of its own (the window live, a progress
+// A search of 5,000 receipts is written on a thread of its own (the window live, a progress
 // dialog shown): every row in the grid's order with its values and its status, a receipt the
 // grid shows as void marked so; a receipt printed meanwhile is not among them.
 void TestDayReport::largeSearchExportsOnAThreadOfItsOwn() {
     ReceiptFixture f;
     rawBulkExec(f.storePath(),
                 "with recursive n(i) as (select 1 union all select i+1 from n where "
-                "i<120000) insert into tmz(num,name,operdate,zyf,hj) select printf('%010d',i),"
+                "i<5000) insert into tmz(num,name,operdate,zyf,hj) select printf('%010d',i),"
                 "'N'||i,'2016-07-06',(i%100)/4.0,(i%100)/4.0 from n");
     rawExec(f.storePath(), "insert into tvoid(itype,receipt,num,reason,voided) select 0,id,num,"
-                           "'x','2016-07-06 10:00:00' from tmz where num='0000050000'");
+                           "'x','2016-07-06 10:00:00' from tmz where num='0000002500'");
     f.choosePage(2);
     f.click("btnmzquery");
     auto* query = f.window->findChild<store::StoreQuery*>("adomz");
     QTRY_VERIFY(query->isOpen());
-    rawExec(f.storePath(), "insert into tmz(num,name,operdate,hj) values('0000120001','新',"
+    rawExec(f.storePath(), "insert into tmz(num,name,operdate,hj) values('0000005001','新',"
                            "'2016-07-06',1)");
 
     const QString csv = f.path("all.csv");
     f.answerer->chooseFile(csv);
     f.click("btnmzexport");
-    QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 120000 行到 %1").arg(csv));
+    QCOMPARE(f.answerer->texts().last(), QStringLiteral("已导出 5000 行到 %1").arg(csv));
     const QStringList lines = readCsv(csv).split("\r\n");
-    QCOMPARE(lines.size(), 120002);
-    for (int row = 0; row < 120000; ++row) {
-        const int i = 120000 - row;
+    QCOMPARE(lines.size(), 5002);
+    for (int row = 0; row < 5000; ++row) {
+        const int i = 5000 - row;
         const QString start = QStringLiteral("%1,N%2,2016-07-06,%3,")
                                   .arg(i, 10, 10, QLatin1Char('0'))
                                   .arg(i)
                                   .arg(QString::number((i % 100) * 25 / 100.0, 'f', 2));
         QVERIFY2(lines[row + 1].startsWith(start), qPrintable(lines[row + 1] + " / " + start));
-        QCOMPARE(lines[row + 1].endsWith(QStringLiteral(",作废")), i == 50000);
+        QCOMPARE(lines[row + 1].endsWith(QStringLiteral(",作废")), i == 2500);
     }
 }
 

@@ -421,7 +421,7 @@ void TestSearch::longSearchOpensFromTheEventLoop() {
     auto* cancel = f.window->findChild<QPushButton*>("btnmzcancel");
     auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
     QVERIFY(cancel && !cancel->isVisible());
-    f.click("btnmzquery");
+    QTest::mouseClick(f.window->findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
     if (query->isOpening()) {
         QVERIFY(totals->text().startsWith("正在查询…（"));
         QVERIFY(cancel->isVisible());
@@ -448,7 +448,7 @@ void TestSearch::cancelStopsALongSearch() {
     auto* totals = f.window->findChild<QLabel*>("lblmztotal");
     auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
     f.edit("EDmzname")->setText("无此人");
-    f.click("btnmzquery");
+    QTest::mouseClick(f.window->findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
     if (!query->isOpening())
         QSKIP("the search ended before it could be stopped");
     f.click("btnmzcancel");

@@ -232,6 +232,7 @@ void TestFailover::theWindowWorksAgainAfterThePromotion() {
     window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
     QCoreApplication::processEvents();
     QTest::mouseClick(window.findChild<QWidget*>("btnmzquery"), Qt::LeftButton);
+    settleSearches(&window);
     QCOMPARE(answerer.texts().last(), QStringLiteral("无法查询：服务器连接中断"));
     QVERIFY(!status->isHidden());
 

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
+#include "receiptfixture.h"
 #include "receiptrows.h"
 #include "receipts/dayreport.h"
 #include "receipts/receiptkinds.h"
@@ -396,6 +397,7 @@ void TestServer::theWindowWorksOnEveryStore() {
 
         window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(2);
         QTest::mouseClick(window.findChild<QPushButton*>("btnmzquery"), Qt::LeftButton);
+        settleSearches(&window);
         auto* grid = window.findChild<QTableView*>("dbgrdmz");
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("王小明"));

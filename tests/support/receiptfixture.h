@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "modalanswerer.h"
+#include "store/storequery.h"
 
 #include <QDir>
 #include <QLabel>
@@ -10,6 +11,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// A search still reading after the moment its click waits opens from the event loop: lets it
+// open (or fail) before a test looks at the grid, as a cashier's next look would.
+inline void settleSearches(QObject* window) {
+    if (!QTest::qWaitFor(
+            [window] {
+                for (const store::StoreQuery* query : window->findChildren<store::StoreQuery*>())
+                    if (query->isOpening())
+                        return false;
+                return true;
+            },
+            60000))
+        qWarning("a search was still reading after a minute");
+}
 
 // The real main window in a temporary working directory (so the shipped templates are
 // written beside it) on a new store there, or on the store given, shown and answered by a
@@ -63,6 +78,7 @@ public:
     }
     void click(const QString& button) {
         QTest::mouseClick(window->findChild<QWidget*>(button), Qt::LeftButton);
+        settleSearches(window.get());
     }
 
     std::unique_ptr<ModalAnswerer> answerer;
