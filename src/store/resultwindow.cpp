@@ -30,13 +30,22 @@ const QStringList& ResultWindow::columns(const Reader& read) {
 
 std::pair<const RowStore*, qint64> ResultWindow::locate(qint64 row, const Reader& read) {
     const qint64 first = row - row % blockRows;
-    auto held = std::find_if(m_blocks.begin(), m_blocks.end(),
-                             [first](const Block& b) { return b.first == first; });
-    Block& block = held != m_blocks.end() ? *held : this->read(first, read);
-    block.used = ++m_uses;
-    const int at = block.rowOf[std::size_t(row - first)];
+    // A block read while its keys were still coming holds fewer rows than it may now: it is
+    // read again.
+    Block* block = nullptr;
+    for (Block& b : m_blocks)
+        if (b.first == first && std::size_t(row - first) < b.rowOf.size())
+            block = &b;
+    if (!block) {
+        m_blocks.erase(std::remove_if(m_blocks.begin(), m_blocks.end(),
+                                      [first](const Block& b) { return b.first == first; }),
+                       m_blocks.end());
+        block = &this->read(first, read);
+    }
+    block->used = ++m_uses;
+    const int at = block->rowOf[std::size_t(row - first)];
     return at < 0 ? std::pair<const RowStore*, qint64>{nullptr, -1}
-                  : std::pair<const RowStore*, qint64>{&block.rows, at};
+                  : std::pair<const RowStore*, qint64>{&block->rows, at};
 }
 
 ResultWindow::Block& ResultWindow::read(qint64 first, const Reader& reader) {

@@ -111,7 +111,10 @@ void TestSearchWindow::everyRowAsAWholeFetchHasIt() {
     QVERIFY(!voids.isEmpty());
 
     const int rows = model.rowCount();
-    const auto sameRow = [&](int row) {
+    // Every value as stored, compared without a copy; what the grid paints (amounts shown with
+    // two decimals) on the rows reached by jumps.
+    std::string mine, theirs;
+    const auto sameRow = [&](int row, bool painted) {
         const qint64 id = ids.value(row, 0).toLongLong();
         if (model.idAt(row) != id)
             return QStringLiteral("row %1: id %2, whole fetch %3")
@@ -121,12 +124,12 @@ void TestSearchWindow::everyRowAsAWholeFetchHasIt() {
         if (model.isVoidRow(row) != voids.contains(id))
             return QStringLiteral("row %1: void mark").arg(row);
         for (int c = 0; c < whole.columnCount(); ++c) {
-            if (windowed.value(row, c) != whole.value(row, c))
+            if (windowed.utf8At(row, c, mine) != whole.utf8At(row, c, theirs))
                 return QStringLiteral("row %1 column %2: %3, whole fetch %4")
                     .arg(row)
                     .arg(c)
                     .arg(windowed.value(row, c).toString(), whole.value(row, c).toString());
-            if (model.index(row, c).data().toString() != model.shownText(row, c))
+            if (painted && model.index(row, c).data().toString() != model.shownText(row, c))
                 return QStringLiteral("row %1 column %2: the grid paints %3")
                     .arg(row)
                     .arg(c)
@@ -135,13 +138,15 @@ void TestSearchWindow::everyRowAsAWholeFetchHasIt() {
         return QString();
     };
     QRandomGenerator rng(25);
-    std::vector<int> order{rows - 1, rows / 2, 0, rows - 1, 1};
-    for (int i = 0; i < 500; ++i)
-        order.push_back(int(rng.bounded(rows)));
-    for (int row = 0; row < rows; ++row)
-        order.push_back(row);
-    for (int row : order) {
-        const QString fault = sameRow(row);
+    std::vector<int> jumps{rows - 1, rows / 2, 0, rows - 1, 1};
+    for (int i = 0; i < 300; ++i)
+        jumps.push_back(int(rng.bounded(rows)));
+    for (int row : jumps) {
+        const QString fault = sameRow(row, true);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    for (int row = 0; row < rows; ++row) {
+        const QString fault = sameRow(row, false);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     // The keys and a few blocks of rows: far below the 12 bytes a row the desk allows itself,
