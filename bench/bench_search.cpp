@@ -6,6 +6,7 @@
 // each figure's ratio to its floor.
 //
 //   build/bench/bench_search [largest-size]
+#include "memory.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "records/resultmodel.h"
@@ -27,17 +28,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Resident and peak memory of this process in MB, from /proc.
-double memoryMb(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 QString randomName(QRandomGenerator& rng) {
     static const QStringList surnames =

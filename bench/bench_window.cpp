@@ -15,6 +15,7 @@
 //   build/bench/bench_window [receipts] [server-url [--server-only]]
 #include "bulkfill.h"
 #include "inpatientstore.h"
+#include "memory.h"
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptrecord.h"
 #include "records/resultmodel.h"
@@ -36,16 +37,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-double memoryMb(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 double msSince(const QElapsedTimer& clock) {
     return clock.nsecsElapsed() / 1e6;

@@ -1,5 +1,7 @@
 #include "store/keylist.h"
 
+#include "store/varint.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -17,26 +19,6 @@ std::uint64_t encode(qint64 before, qint64 key) {
 qint64 decode(qint64 before, std::uint64_t code) {
     const std::int64_t difference = std::int64_t(code >> 1) ^ -std::int64_t(code & 1);
     return qint64(std::uint64_t(before) + std::uint64_t(difference));
-}
-
-void putVarint(std::string& out, std::uint64_t value) {
-    while (value >= 0x80) {
-        out.push_back(char(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(char(value));
-}
-
-std::uint64_t getVarint(const char*& p) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p++);
-        value |= std::uint64_t(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            return value;
-        shift += 7;
-    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "store/rowstore.h"
 
+#include "store/varint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,26 +19,6 @@ constexpr unsigned char centsReal = 243;
 
 constexpr std::size_t firstChunkBytes = 16 << 10;
 constexpr std::size_t largestChunkBytes = 1 << 20;
-
-void putVarint(std::string& out, std::uint64_t value) {
-    while (value >= 0x80) {
-        out.push_back(char(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(char(value));
-}
-
-std::uint64_t getVarint(const char*& p) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p++);
-        value |= std::uint64_t(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            return value;
-        shift += 7;
-    }
-}
 
 // The whole number of cents a real holds exactly: dividing it by 100 gives back the very
 // same double (so 0.29, which is no exact binary fraction, qualifies as 29 cents).

@@ -75,6 +75,10 @@ qint64 StoreQuery::open() {
                                                       : Cursor::Reading::OnConnection);
     m_columns = m_pending->columns();
     m_rows.reset(int(m_columns.size()));
+    return openPending();
+}
+
+qint64 StoreQuery::openPending() {
     m_connection->registerPendingRead(this);
     try {
         fetchFirstRows();
@@ -84,7 +88,7 @@ qint64 StoreQuery::open() {
     }
     m_open = true;
     emit resultChanged();
-    return m_count >= 0 ? m_count : m_rows.rowCount();
+    return m_count >= 0 ? m_count : fetchedRows();
 }
 
 qint64 StoreQuery::openWindowed() {
@@ -96,16 +100,7 @@ qint64 StoreQuery::openWindowed() {
         // read at once on the connection.
         m_pending = Cursor::open(m_connection->database(), m_connection->sql(m_keysText),
                                  Cursor::Reading::OnConnection);
-        m_connection->registerPendingRead(this);
-        try {
-            fetchFirstRows();
-        } catch (...) {
-            close();
-            throw;
-        }
-        m_open = true;
-        emit resultChanged();
-        return m_count >= 0 ? m_count : fetchedRows();
+        return openPending();
     }
     KeyFetch::Statements statements;
     statements.keys = m_connection->sql(m_keysText);

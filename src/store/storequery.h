@@ -180,6 +180,8 @@ signals:
 private:
     void requireOpenConnection() const;
     qint64 openWindowed();
+    // Fetches the first rows of the pending cursor and opens the result on them.
+    qint64 openPending();
     void becomeOpen();
     // Takes what the key fetch has read: the opening, keys, its end.
     void takeFetched();
