@@ -162,11 +162,6 @@ bool KeyFetch::hasFailed() const {
     return !m_shared->error.isEmpty() || (m_shared->finished && !m_shared->open);
 }
 
-bool KeyFetch::isFinished() const {
-    std::lock_guard lock(m_shared->mutex);
-    return m_shared->finished;
-}
-
 QString KeyFetch::error() const {
     std::lock_guard lock(m_shared->mutex);
     return m_shared->error;
@@ -184,13 +179,17 @@ qint64 KeyFetch::count() const {
 
 bool KeyFetch::takeKeys(KeyList& keys) {
     std::vector<qint64> arrived;
+    bool finished = false;
     {
+        // Whether it ended is read with the keys: a last batch read just after them would
+        // otherwise be lost to a fetch seen as ended.
         std::lock_guard lock(m_shared->mutex);
         arrived.swap(m_shared->arrived);
+        finished = m_shared->finished;
     }
     for (qint64 key : arrived)
         keys.append(key);
-    return !arrived.empty();
+    return finished;
 }
 
 void KeyFetch::waitForKeys(qint64 count) {

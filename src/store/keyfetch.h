@@ -42,12 +42,12 @@ public:
     bool waitOpened(int milliseconds);
     bool isOpen() const;
     bool hasFailed() const;
-    bool isFinished() const;
     QString error() const;
     std::vector<qint64> totals() const;
     qint64 count() const;
 
-    // Moves the keys read since the last call to the end of `keys`; whether any came.
+    // Moves the keys read since the last call to the end of `keys`; whether the fetch had
+    // ended when they were taken (then they were the last: none follow).
     bool takeKeys(KeyList& keys);
     // Waits until `count` keys in all have been read (or the fetch ended).
     void waitForKeys(qint64 count);

@@ -155,10 +155,10 @@ void StoreQuery::takeFetched() {
         }
     }
     const qint64 before = fetchedRows();
-    m_fetch->takeKeys(m_window->keys());
+    const bool finished = m_fetch->takeKeys(m_window->keys());
     if (fetchedRows() > before)
         emit rowsFetched(before, fetchedRows() - 1);
-    if (m_fetch->isFinished()) {
+    if (finished) {
         m_fetch.reset();
         // A fetch that ended part way (the store went away) has fewer keys than counted; an
         // uncounted one learns its count now.

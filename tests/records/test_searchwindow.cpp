@@ -12,6 +12,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -62,6 +63,8 @@ private slots:
     void everyRowAsAWholeFetchHasIt();
     void searchKeepsItsMoment_data() { everyStoreRoute(); }
     void searchKeepsItsMoment();
+    void slowGridLosesNoKey_data() { everyStoreRoute(); }
+    void slowGridLosesNoKey();
 };
 
 void TestSearchWindow::everyRowAsAWholeFetchHasIt_data() {
@@ -207,3 +210,36 @@ void TestSearchWindow::searchKeepsItsMoment() {
 
 QTEST_MAIN(TestSearchWindow)
 #include "test_searchwindow.moc"
+
+// A grid slow to take each batch of keys (the window busy painting) while the fetch reads its
+// last ones: every key still arrives, in order, and the fetch ends with the count it opened
+// with. (A last batch read between the grid's taking and its asking whether the fetch had
+// ended was once lost, leaving the grid short of its count.)
+void TestSearchWindow::slowGridLosesNoKey() {
+    QFETCH(int, route);
+    StoreRoute place{StoreRoute::Kind(route)};
+    REQUIRE_ROUTE(place);
+    store::ReceiptConnection connection(place.location());
+    QVERIFY(connection.open());
+    constexpr int receipts = 200000;
+    QVERIFY(fillStore(place, receipts));
+    store::StoreQuery search("adomz", &connection);
+    // Opened from the event loop, so that the keys come in batches after it.
+    search.setOpenMilliseconds(0);
+    int batches = 0;
+    connect(&search, &store::StoreQuery::rowsFetched, this, [&batches] {
+        ++batches;
+        QThread::msleep(40);
+    });
+    const QString statement =
+        records::setUpSearch(search, outpatients(), QString(), connection.dialect());
+    store::runSql(search, connection, statement, false);
+    QTRY_VERIFY_WITH_TIMEOUT(search.isOpen() && !search.isFetching(), 120000);
+    // A data source's keys are read at once, in the click.
+    QVERIFY(batches > 0 || place.kind() == StoreRoute::Odbc);
+    QCOMPARE(search.rowCount(), receipts);
+    QCOMPARE(search.fetchedRows(), receipts);
+    for (int row : {0, receipts / 2, receipts - 1})
+        QCOMPARE(search.value(row, 0).toString(),
+                 QStringLiteral("%1").arg(receipts - row, 10, 10, QLatin1Char('0')));
+}
