@@ -182,6 +182,13 @@ void ReceiptPage::saveAndPrint() {
         return;
     completeEntries();
     ReceiptValues receipt = values();
+    const qsizetype numberAt = m_kind.indexOf(*m_kind.byRole(FieldRole::Number));
+    ReceiptValues content = receipt;
+    content[numberAt].clear();
+    if (content == m_lastStored &&
+        widgets::askYesNo(QStringLiteral("与上一张收据内容相同，确定再打印一张吗?"),
+                          QMessageBox::No) != QMessageBox::Yes)
+        return;
 
     // Everything that could fail after the row is stored is checked first, so a failure
     // never leaves a stored receipt without its print.
@@ -197,7 +204,6 @@ void ReceiptPage::saveAndPrint() {
         return;
 
     // The row and the counter in one transaction; the preview opens only after the commit.
-    const qsizetype numberAt = m_kind.indexOf(*m_kind.byRole(FieldRole::Number));
     const qint64 number = store::parseReceiptNumber(receipt[numberAt]);
     const store::SaveOutcome outcome = m_desk.storeReceipt(
         receiptRow(m_kind, receipt), number, receipt[numberAt], number == m_proposedNumber);
@@ -222,6 +228,7 @@ void ReceiptPage::saveAndPrint() {
     case store::SaveOutcome::Stored:
         break;
     }
+    m_lastStored = content;
     if (outcome.renumbered) {
         receipt[numberAt] = outcome.numberText;
         widgets::showMessage(

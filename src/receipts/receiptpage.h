@@ -113,6 +113,9 @@ private:
     QList<QWidget*> m_controls;
     QList<QWidget*> m_madeOrder;
     qint64 m_proposedNumber = -1;
+    // The last receipt this page stored, its number left blank: a receipt equal to it is
+    // printed again only when the cashier confirms it (a second Enter on 打印 and 是).
+    ReceiptValues m_lastStored;
 };
 
 } // namespace receipts

@@ -43,6 +43,8 @@ private slots:
     void typedNumberMovesTheCounter();
     void keyFilterOnTheRealFields();
     void paymentMethod();
+    void sameReceiptAgainAsks_data();
+    void sameReceiptAgainAsks();
 };
 
 void TestOutpatient::totalsFollowEveryKey_data() {
@@ -107,8 +109,14 @@ void TestOutpatient::fullReceiptFromKeysToPaper() {
 
     for (int print = 1; print <= 2; ++print) {
         f.answerer->answer(QMessageBox::Yes);
+        // The same receipt again: printed once the cashier confirms it.
+        QStringList asked{"确定要打印吗?"};
+        if (print == 2) {
+            f.answerer->answer(QMessageBox::Yes);
+            asked << QStringLiteral("与上一张收据内容相同，确定再打印一张吗?");
+        }
         f.click("btnPrint");
-        QCOMPARE(f.answerer->texts(), QStringList{"确定要打印吗?"});
+        QCOMPARE(f.answerer->texts(), asked);
         QCOMPARE(f.answerer->previews().size(), 1);
         const QString number = QString::number(print).rightJustified(10, '0');
         const std::pair<const char*, QString> printed[] = {
@@ -271,6 +279,7 @@ void TestOutpatient::typedNumberMovesTheCounter() {
 
     // A lower number is stored as typed; the counter never moves back.
     f.type("edtno", "7");
+    f.type("edtzyf", "1");
     f.answerer->answer(QMessageBox::Yes);
     f.click("btnPrint");
     QCOMPARE(storedRows(f).last().first().toString(), QStringLiteral("7"));
@@ -354,3 +363,55 @@ void TestOutpatient::paymentMethod() {
 
 QTEST_MAIN(TestOutpatient)
 #include "test_outpatient.moc"
+
+void TestOutpatient::sameReceiptAgainAsks_data() {
+    QTest::addColumn<Setup>("change");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("stored");
+    const Setup nothing = [](ReceiptFixture&) {};
+    // Enter on 打印 and Enter on 是 again: the box's default is 否, nothing stored.
+    QTest::newRow("same, default answer") << nothing << QMessageBox::NoButton << true << 1;
+    QTest::newRow("same, 否") << nothing << QMessageBox::No << true << 1;
+    QTest::newRow("same, 是") << nothing << QMessageBox::Yes << true << 2;
+    QTest::newRow("another patient")
+        << Setup([](ReceiptFixture& f) { f.edit("edtname")->setText(QStringLiteral("乙")); })
+        << QMessageBox::NoButton << false << 2;
+    QTest::newRow("another fee") << Setup([](ReceiptFixture& f) { f.type("edtxyf", "1"); })
+                                 << QMessageBox::NoButton << false << 2;
+    // Only the number differs: still the same receipt.
+    QTest::newRow("another number")
+        << Setup([](ReceiptFixture& f) { f.type("edtno", "0000000007"); }) << QMessageBox::NoButton
+        << true << 1;
+}
+
+// A receipt equal to the last one this page stored (every field but its number) is stored
+// again only when the cashier says so; the question defaults to 否.
+void TestOutpatient::sameReceiptAgainAsks() {
+    QFETCH(Setup, change);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, stored);
+    ReceiptFixture f;
+    f.edit("edtname")->setText(QStringLiteral("甲"));
+    f.type("edtzyf", "12.5");
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnPrint");
+    QCOMPARE(storedRows(f).size(), 1);
+    f.answerer->clear();
+
+    change(f);
+    f.answerer->answer(QMessageBox::Yes);
+    if (answer != QMessageBox::NoButton)
+        f.answerer->answer(answer);
+    f.click("btnPrint");
+    const QString question = QStringLiteral("与上一张收据内容相同，确定再打印一张吗?");
+    QCOMPARE(f.answerer->texts().contains(question), asked);
+    if (asked) {
+        const ModalAnswerer::Seen& box = f.answerer->seen().at(1);
+        QCOMPARE(box.text, question);
+        QCOMPARE(box.defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(storedRows(f).size(), stored);
+    QCOMPARE(f.answerer->previews().size(), stored - 1);
+}
