@@ -8,6 +8,7 @@
 #include "widgets/amountkeyfilter.h"
 #include "widgets/amounttext.h"
 #include "widgets/dialogs.h"
+#include "widgets/fittext.h"
 #include "widgets/focusmove.h"
 
 #include <QComboBox>
@@ -56,6 +57,8 @@ void ReceiptPage::ownControl(QWidget* control) {
     case FieldRole::Fee:
     case FieldRole::Amount:
         m_amountKeys->watch(control);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            widgets::keepTextWhole(edit);
         break;
     case FieldRole::Number:
     case FieldRole::Text:
@@ -65,6 +68,8 @@ void ReceiptPage::ownControl(QWidget* control) {
         break;
     case FieldRole::Total:
     case FieldRole::Capitals:
+        if (auto* cell = qobject_cast<QLabel*>(control))
+            widgets::fitText(cell);
         break;
     }
 }
@@ -124,8 +129,14 @@ void ReceiptPage::showTotal() {
     for (const ReceiptField* fee : m_kind.allOf(FieldRole::Fee))
         fees << displayedText(controlOf(*fee));
     const widgets::ShownTotal total = widgets::totalOf(fees);
-    cellOf(FieldRole::Total)->setText(total.figures);
-    cellOf(FieldRole::Capitals)->setText(total.capitals);
+    setCellText(FieldRole::Total, total.figures);
+    setCellText(FieldRole::Capitals, total.capitals);
+}
+
+void ReceiptPage::setCellText(FieldRole role, const QString& text) {
+    QLabel* cell = cellOf(role);
+    cell->setText(text);
+    widgets::fitText(cell);
 }
 
 void ReceiptPage::takeCashier(const QString& name) {
@@ -166,8 +177,8 @@ void ReceiptPage::resetForNextReceipt() {
         if (edit->text() != target)
             edit->setText(target);
     }
-    cellOf(FieldRole::Total)->setText(QStringLiteral("0.00"));
-    cellOf(FieldRole::Capitals)->clear();
+    setCellText(FieldRole::Total, QStringLiteral("0.00"));
+    setCellText(FieldRole::Capitals, QString());
 }
 
 void ReceiptPage::saveAndPrint() {

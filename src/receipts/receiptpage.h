@@ -102,6 +102,8 @@ private:
     void ownControl(QWidget* control);
     QWidget* controlOf(const ReceiptField& field) const;
     QLabel* cellOf(FieldRole role) const;
+    // Writes a display cell (the total, the capitals), its type fitted to the text.
+    void setCellText(FieldRole role, const QString& text);
     QString valueOf(const ReceiptField& field, const QWidget* control) const;
 
     const ReceiptKind& m_kind;
