@@ -36,8 +36,12 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& te
         connect(action, &QAction::triggered, this, widgets::guard(handler));
         return action;
     };
-    add(QStringLiteral("actPrint"), QStringLiteral("打印"), [this] { print(); });
-    add(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), [this] { exportToPdf(); });
+    add(QStringLiteral("actPrint"), QStringLiteral("打印"), [this] {
+        print();
+    })->setShortcut(QKeySequence::Print);
+    add(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), [this] {
+        exportToPdf();
+    })->setShortcut(QKeySequence::Save);
     add(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), [this] { editPageSetup(); });
     toolbar->addSeparator();
     add(QStringLiteral("actFirst"), QStringLiteral("首页"), [this] { showPage(0); });
@@ -62,6 +66,11 @@ ReportPreview::ReportPreview(Report prepared, QWidget* parent, const QString& te
     add(QStringLiteral("actZoomWidth"), QStringLiteral("页宽"), [this] { zoomToWidth(); });
     toolbar->addSeparator();
     add(QStringLiteral("actClose"), QStringLiteral("关闭"), [this] { reject(); });
+    // Every button of the bar is reached by Tab (a tool bar's buttons take no focus of their
+    // own); Enter or Space presses the one focused, Esc closes the preview.
+    for (QAction* action : toolbar->actions())
+        if (QWidget* button = toolbar->widgetForAction(action); button && !action->isSeparator())
+            button->setFocusPolicy(Qt::StrongFocus);
 
     m_view = new PageView;
     m_scroll = new QScrollArea(this);

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 
 using namespace printing;
@@ -90,6 +91,7 @@ private slots:
     void pdfNameFromTheDocument();
     void pageWidthLeavesNoHorizontalScrollBar_data();
     void pageWidthLeavesNoHorizontalScrollBar();
+    void keyboardReachesEveryCommand();
 
 private:
     QTemporaryDir m_dir;
@@ -283,6 +285,48 @@ void TestPreview::pageWidthLeavesNoHorizontalScrollBar() {
     // And it is the widest such zoom, give or take the percent the zoom box counts in.
     const int spare = scroll->viewport()->width() - scroll->widget()->width();
     QVERIFY2(spare >= 0 && spare <= 24, qPrintable(QString::number(spare)));
+}
+
+// Ctrl+P opens the print dialog, Ctrl+S the PDF export, Tab reaches every button of the bar
+// and Enter presses the one it is on, Esc closes.
+void TestPreview::keyboardReachesEveryCommand() {
+    ModalAnswerer answerer;
+    ReportPreview preview(receiptReport(), nullptr, "zy.fr3", QStringLiteral("住院收据"));
+    preview.show();
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+
+    QStringList dialogs;
+    answerer.handleDialog([&dialogs](QDialog& dialog) { dialogs << dialog.objectName(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialogs, QStringList{"printDialog"});
+    answerer.chooseFile(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.fileDialogs().size(), 1);
+    QVERIFY(answerer.fileDialogs().first().startsWith(QStringLiteral("导出PDF|")));
+
+    auto* bar = preview.findChild<QToolBar*>("previewToolbar");
+    QSet<QString> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QAction* action : bar->actions())
+            if (bar->widgetForAction(action) == QApplication::focusWidget())
+                reached << action->objectName();
+    }
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            QVERIFY2(reached.contains(action->objectName()), qPrintable(action->objectName()));
+
+    // Space on 打印's button opens the print dialog; Esc closes the preview.
+    while (QApplication::focusWidget() !=
+           bar->widgetForAction(preview.findChild<QAction*>("actPrint")))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    answerer.handleDialog([&dialogs](QDialog& dialog) { dialogs << dialog.objectName(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(dialogs.size(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestPreview)
