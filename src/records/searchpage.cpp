@@ -113,7 +113,8 @@ SearchPage::SearchPage(const receipts::ReceiptKind& kind, receipts::Desk& desk, 
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(true);
+    // Tab leaves the grid for the next control; the arrow keys walk its rows.
+    m_grid->setTabKeyNavigation(false);
     m_grid->setShowGrid(true);
     m_grid->setSortingEnabled(false);
     m_grid->setWordWrap(false);
@@ -215,6 +216,13 @@ void SearchPage::search() {
             widgets::showMessage(QStringLiteral("%1含有无法查询的字符").arg(label));
             return;
         }
+    }
+    if (m_dateRange->isChecked() && m_from->date() > m_to->date()) {
+        widgets::showMessage(QStringLiteral("开始日期 %1 晚于结束日期 %2，请改正日期范围")
+                                 .arg(m_from->date().toString(widgets::DatePicker::displayPattern),
+                                      m_to->date().toString(widgets::DatePicker::displayPattern)));
+        m_from->setFocus();
+        return;
     }
     // The ids of the result's rows, in its order, at one moment of the store; the rows shown
     // are read by their ids in that moment. A failed search leaves the grid empty; only a

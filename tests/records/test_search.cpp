@@ -9,6 +9,8 @@
 #include "storeroutes.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +64,7 @@ private slots:
     void totalsAreTheStoresOwnSums();
     void longSearchOpensFromTheEventLoop();
     void cancelStopsALongSearch();
+    void datesAndGridByKeyboard();
 };
 
 void TestSearch::statements_data() {
@@ -471,3 +474,38 @@ void TestSearch::cancelStopsALongSearch() {
 
 QTEST_MAIN(TestSearch)
 #include "test_search.moc"
+
+// By keyboard: a date range typed as digits after Tab, a from-date after the to-date told
+// instead of an empty grid, and Tab leaving the grid rather than walking its cells.
+void TestSearch::datesAndGridByKeyboard() {
+    ReceiptFixture f;
+    addOutpatient(f.storePath(), "0000000001", "A");
+    f.choosePage(2);
+    auto* grid = f.window->findChild<QTableView*>("dbgrdmz");
+    auto* range = f.window->findChild<QCheckBox*>("chkmzdate");
+    range->setChecked(true);
+    range->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(range, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpmzfrom"));
+    QTest::keyClicks(QApplication::focusWidget(), "20160705");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpmzto"));
+    QTest::keyClicks(QApplication::focusWidget(), "20160706");
+    QCOMPARE(f.window->findChild<QDateEdit*>("dtpmzfrom")->date(), QDate(2016, 7, 5));
+    QCOMPARE(f.window->findChild<QDateEdit*>("dtpmzto")->date(), QDate(2016, 7, 6));
+    f.click("btnmzquery");
+    QCOMPARE(grid->model()->rowCount(), 1);
+
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != grid);
+    QCOMPARE(grid->currentIndex().column(), 0);
+
+    f.window->findChild<QDateEdit*>("dtpmzfrom")->setDate(QDate(2016, 7, 7));
+    f.click("btnmzquery");
+    QCOMPARE(f.answerer->texts(),
+             QStringList{"开始日期 2016年07月07日 晚于结束日期 2016年07月06日，请改正日期范围"});
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpmzfrom"));
+}
