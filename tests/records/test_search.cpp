@@ -196,7 +196,8 @@ void TestSearch::gridShowsTheColumnsAsStored() {
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(!grid->isSortingEnabled());
-    QVERIFY(grid->tabKeyNavigation());
+    // Tab leaves the grid (the arrow keys walk it).
+    QVERIFY(!grid->tabKeyNavigation());
     QCOMPARE(grid->font().pixelSize(), 16);
 }
 
