@@ -13,6 +13,7 @@
 #include "widgets/guard.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -45,8 +46,11 @@ DayReportPage::DayReportPage(receipts::Desk& desk, QWidget* parent)
     m_table->verticalHeader()->setVisible(false);
     m_table->verticalHeader()->setDefaultSectionSize(24);
     m_table->setColumnWidth(0, 320);
-    m_table->setColumnWidth(1, 260);
-    m_table->setGeometry(19, 60, 600, 470);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setGeometry(19, 86, 600, 444);
+    // Which range the figures shown are of, and when they were added up.
+    m_shown =
+        widgets::placeLabel(this, QString(), 19, 56, 600, 26, 16, QStringLiteral("lblrjrange"));
 
     setTabOrder(m_from, m_to);
     setTabOrder(m_to, query);
@@ -57,7 +61,25 @@ DayReportPage::DayReportPage(receipts::Desk& desk, QWidget* parent)
     connect(print, &QPushButton::clicked, this, widgets::guard([this] { btnrjprintClick(); }));
     connect(exportButton, &QPushButton::clicked, this,
             widgets::guard([this] { btnrjexportClick(); }));
+    // Figures of another range never stay on screen as if they were this one's.
+    for (widgets::DatePicker* picker : {m_from, m_to})
+        connect(picker, &QDateEdit::dateChanged, this, widgets::guard([this] { forget(); }));
     setToday();
+}
+
+void DayReportPage::resizeEvent(QResizeEvent* event) {
+    widgets::Page::resizeEvent(event);
+    // The table takes the page below the dates, down to its margin.
+    m_table->setGeometry(19, 86, std::max(600, width() - 38), std::max(200, height() - 86 - 19));
+    m_shown->resize(m_table->width(), m_shown->height());
+}
+
+void DayReportPage::forget() {
+    if (m_shown->text().isEmpty())
+        return;
+    m_report = receipts::DayReport();
+    show();
+    m_shown->setText(QStringLiteral("日期已改变，请点击“统计”"));
 }
 
 void DayReportPage::setToday() {
@@ -67,16 +89,27 @@ void DayReportPage::setToday() {
 }
 
 bool DayReportPage::compute() {
+    if (const QString misordered = widgets::misorderedRange(m_from->date(), m_to->date());
+        !misordered.isEmpty()) {
+        widgets::showMessage(misordered);
+        return false;
+    }
     QString error;
     m_report =
         receipts::computeDayReport(m_desk.connection(), m_from->date(), m_to->date(), &error);
     if (!error.isEmpty()) {
         m_report = receipts::DayReport();
         show();
+        m_shown->clear();
         widgets::showMessage(QStringLiteral("统计失败：%1").arg(error));
         return false;
     }
     show();
+    const QString pattern = widgets::DatePicker::displayPattern;
+    const QString from = m_from->date().toString(pattern), to = m_to->date().toString(pattern);
+    m_shown->setText(QStringLiteral("%1的统计（%2 统计）")
+                         .arg(from == to ? from : QStringLiteral("%1至%2").arg(from, to),
+                              m_desk.clock().now().toString(QStringLiteral("HH:mm:ss"))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "receipts/dayreport.h"
 #include "widgets/page.h"
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -33,14 +34,20 @@ public:
     void setToday();
     const receipts::DayReport& report() const { return m_report; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool compute();
     void show();
+    // The dates changed: the figures shown were of another range, and go.
+    void forget();
 
     receipts::Desk& m_desk;
     widgets::DatePicker* m_from;
     widgets::DatePicker* m_to;
     QTableWidget* m_table;
+    QLabel* m_shown;
     receipts::DayReport m_report;
 };
 

@@ -217,10 +217,9 @@ void SearchPage::search() {
             return;
         }
     }
-    if (m_dateRange->isChecked() && m_from->date() > m_to->date()) {
-        widgets::showMessage(QStringLiteral("开始日期 %1 晚于结束日期 %2，请改正日期范围")
-                                 .arg(m_from->date().toString(widgets::DatePicker::displayPattern),
-                                      m_to->date().toString(widgets::DatePicker::displayPattern)));
+    if (const QString misordered = widgets::misorderedRange(m_from->date(), m_to->date());
+        m_dateRange->isChecked() && !misordered.isEmpty()) {
+        widgets::showMessage(misordered);
         m_from->setFocus();
         return;
     }

@@ -17,6 +17,13 @@ bool DatePicker::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
+QString misorderedRange(const QDate& from, const QDate& to) {
+    if (from <= to)
+        return {};
+    return QStringLiteral("开始日期 %1 晚于结束日期 %2，请改正日期范围")
+        .arg(from.toString(DatePicker::displayPattern), to.toString(DatePicker::displayPattern));
+}
+
 void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     m_typed.clear();

@@ -25,4 +25,8 @@ private:
     QString m_typed; // the digits typed in a row since the picker was entered
 };
 
+// The message for a date range whose start is after its end ("开始日期 … 晚于结束日期 …"), or
+// the empty text for a range in order.
+QString misorderedRange(const QDate& from, const QDate& to);
+
 } // namespace widgets

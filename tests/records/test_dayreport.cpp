@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -98,6 +99,7 @@ private slots:
     void moneyCountsOnTheDayItMoved();
     void aDayReadsOnlyItsOwnReceipts();
     void pageShowsAndPrints();
+    void pageShowsOnlyTheFiguresOfItsDates();
     void csvField_data();
     void csvField();
     void exportOntoAFullDiskKeepsTheOldFile_data();
@@ -286,6 +288,43 @@ void TestDayReport::pageShowsAndPrints() {
     const QStringList lines = readCsv(csv).split("\r\n");
     QCOMPARE(lines.first(), QStringLiteral("项目,数值,金额"));
     QCOMPARE(lines[lines.size() - 2], QStringLiteral("总计,,") + grand);
+}
+
+// The figures shown are those of the dates above them: another date takes them away until
+// "统计"; a range that ends before it starts is told. The table takes the window's room.
+void TestDayReport::pageShowsOnlyTheFiguresOfItsDates() {
+    ReceiptFixture f;
+    seed(f.storePath());
+    f.choosePage(5);
+    auto* from = f.window->findChild<QDateEdit*>("dtprjfrom");
+    auto* to = f.window->findChild<QDateEdit*>("dtprjto");
+    auto* table = f.window->findChild<QTableWidget*>("tblrj");
+    auto* shown = f.window->findChild<QLabel*>("lblrjrange");
+    QCOMPARE(table->rowCount(), 0);
+    from->setDate(QDate(2026, 12, 2));
+    to->setDate(QDate(2026, 12, 2));
+    f.click("btnrjquery");
+    QVERIFY(table->rowCount() > 40);
+    QVERIFY(shown->text().startsWith(QStringLiteral("2026年12月02日的统计")));
+
+    to->setDate(QDate(2026, 12, 3));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(shown->text(), QStringLiteral("日期已改变，请点击“统计”"));
+    f.click("btnrjquery");
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("2026-12-02 至 2026-12-03"));
+    QVERIFY(shown->text().startsWith(QStringLiteral("2026年12月02日至2026年12月03日的统计")));
+
+    from->setDate(QDate(2026, 12, 4));
+    f.click("btnrjquery");
+    QCOMPARE(f.answerer->texts(),
+             QStringList{"开始日期 2026年12月04日 晚于结束日期 2026年12月03日，请改正日期范围"});
+    QCOMPARE(table->rowCount(), 0);
+
+    const QSize before = table->size();
+    f.window->resize(f.window->width() + 300, f.window->height() + 200);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->width(), before.width() + 300);
+    QCOMPARE(table->height(), before.height() + 200);
 }
 
 void TestDayReport::csvField_data() {
