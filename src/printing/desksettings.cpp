@@ -1,8 +1,6 @@
 #include "printing/desksettings.h"
 
-#include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace printing {
 
@@ -123,19 +121,6 @@ QStringList objectsOffPaper(const ReportPage& page, QPointF offsetMm) {
             names << o.name;
     }
     return names;
-}
-
-QString lastPdfFolder() {
-    const QString kept = QSettings().value(QStringLiteral("export/pdfFolder")).toString();
-    if (!kept.isEmpty() && QDir(kept).exists())
-        return kept;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
-}
-
-void rememberPdfFolder(const QString& folder) {
-    QSettings settings;
-    settings.setValue(QStringLiteral("export/pdfFolder"), folder);
 }
 
 } // namespace printing

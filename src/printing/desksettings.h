@@ -40,8 +40,4 @@ Report withDeskPageSetup(Report report, const DeskPrintSettings& settings);
 // The objects of a page that its margins and the offset push beyond the paper, by name.
 QStringList objectsOffPaper(const ReportPage& page, QPointF offsetMm);
 
-// The folder the last PDF was exported to on this computer (the documents folder at first).
-QString lastPdfFolder();
-void rememberPdfFolder(const QString& folder);
-
 } // namespace printing

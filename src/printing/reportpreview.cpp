@@ -4,6 +4,7 @@
 #include "printing/pageview.h"
 #include "printing/renderer.h"
 #include "widgets/dialogs.h"
+#include "widgets/exportfolder.h"
 #include "widgets/guard.h"
 
 #include <QDir>
@@ -170,7 +171,7 @@ QString ReportPreview::proposedPdfPath() const {
     for (QChar& c : name)
         if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');
-    return QDir(lastPdfFolder()).filePath(name + QStringLiteral(".pdf"));
+    return QDir(widgets::exportFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void ReportPreview::exportToPdf() {
@@ -181,7 +182,7 @@ void ReportPreview::exportToPdf() {
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     exportPdf(m_report, path, m_desk.offsetMm);
-    rememberPdfFolder(QFileInfo(path).absolutePath());
+    widgets::rememberExportFolder(path);
 }
 
 void ReportPreview::editPageSetup() {

@@ -2,6 +2,7 @@
 
 #include "receipts/dayreport.h"
 #include "widgets/dialogs.h"
+#include "widgets/exportfolder.h"
 
 #include <QApplication>
 #include <QDate>
@@ -27,8 +28,10 @@ constexpr qint64 progressRows = 100000;
 
 void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
                  const QDate& today) {
-    const QString proposed = QDir::current().filePath(
-        QStringLiteral("%1-%2.xlsx").arg(name, today.toString(QStringLiteral("yyyyMMdd"))));
+    const QString proposed =
+        QDir(widgets::exportFolder())
+            .filePath(
+                QStringLiteral("%1-%2.xlsx").arg(name, today.toString(QStringLiteral("yyyyMMdd"))));
     QString chosenFilter = xlsxFilter;
     QString path =
         widgets::chooseFileToSave(parent, QStringLiteral("导出"), proposed,
@@ -105,6 +108,8 @@ void exportTable(QWidget* parent, const ExportTable& table, const QString& name,
             QFile::remove(path);
         error = QStringLiteral("读取收据失败：%1").arg(unread);
     }
+    if (error.isEmpty())
+        widgets::rememberExportFolder(path);
     widgets::showMessage(error.isEmpty() ? QStringLiteral("已导出 %1 行到 %2")
                                                .arg(table.rows)
                                                .arg(QDir::toNativeSeparators(path))

@@ -3,6 +3,7 @@
 #include "printing/pagesetupdialog.h"
 #include "printing/renderer.h"
 #include "printing/reportpreview.h"
+#include "widgets/exportfolder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -254,7 +255,7 @@ void TestPreview::pdfNameFromTheDocument() {
     answerer.chooseFile(QDir(folder).filePath("receipt"));
     preview.exportToPdf();
     QVERIFY(QFile::exists(QDir(folder).filePath("receipt.pdf")));
-    QCOMPARE(lastPdfFolder(), folder);
+    QCOMPARE(widgets::exportFolder(), folder);
 
     ReportPreview next(receiptReport(), nullptr, "zy.fr3", QStringLiteral("日结 12/01:12/12"));
     QCOMPARE(next.proposedPdfPath(), QDir(folder).filePath(QStringLiteral("日结 12_01_12_12.pdf")));

@@ -11,10 +11,13 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -100,6 +103,7 @@ private slots:
     void aDayReadsOnlyItsOwnReceipts();
     void pageShowsAndPrints();
     void pageShowsOnlyTheFiguresOfItsDates();
+    void exportProposesTheUsersFolder();
     void csvField_data();
     void csvField();
     void exportOntoAFullDiskKeepsTheOldFile_data();
@@ -325,6 +329,35 @@ void TestDayReport::pageShowsOnlyTheFiguresOfItsDates() {
     QCoreApplication::processEvents();
     QCOMPARE(table->width(), before.width() + 300);
     QCOMPARE(table->height(), before.height() + 200);
+}
+
+// An export proposes the user's documents folder (the home folder without one), never the
+// program's working folder, then the folder the last export went to while it exists.
+void TestDayReport::exportProposesTheUsersFolder() {
+    QSettings().remove(QStringLiteral("export"));
+    ReceiptFixture f;
+    seed(f.storePath());
+    f.choosePage(5);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString first = QDir(documents).exists() ? documents : QDir::homePath();
+    const auto proposedFolder = [&f] {
+        return QFileInfo(f.answerer->fileDialogs().last().section('|', 1)).absolutePath();
+    };
+    f.answerer->chooseFile(QString());
+    f.click("btnrjexport");
+    QCOMPARE(proposedFolder(), first);
+    QVERIFY(proposedFolder() != QDir::currentPath());
+
+    QTemporaryDir chosen;
+    f.answerer->chooseFile(QDir(chosen.path()).filePath("day.csv"));
+    f.click("btnrjexport");
+    f.answerer->chooseFile(QString());
+    f.click("btnrjexport");
+    QCOMPARE(proposedFolder(), chosen.path());
+    QVERIFY(chosen.remove());
+    f.answerer->chooseFile(QString());
+    f.click("btnrjexport");
+    QCOMPARE(proposedFolder(), first);
 }
 
 void TestDayReport::csvField_data() {
