@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -40,6 +41,7 @@
 namespace app {
 
 const QString TfrmMain::caption = QStringLiteral(" 门诊住院收费系统 V1.0");
+const QString TfrmMain::geometryKey = QStringLiteral("window/geometry");
 
 TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, QWidget* parent)
     : TfrmMain(storeLocation, store::Clock::program(), parent) {}
@@ -66,12 +68,16 @@ TfrmMain::TfrmMain(const store::StoreLocation& storeLocation, store::Clock& cloc
     m_tmr1->start();
     tmr1Timer();
 
+    // The first start centres the designed size; later ones take the size and place this
+    // computer's window was closed with (a screen since gone is left for one that is there).
     resize(designedWidth, designedHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    if (const QByteArray kept = QSettings().value(geometryKey).toByteArray(); !kept.isEmpty())
+        restoreGeometry(kept);
 
     openStore();
 }
@@ -316,6 +322,11 @@ void TfrmMain::showLedgerFaults(const QStringList& faults) {
     widgets::showMessage(QStringLiteral("收据记录校验失败，数据库中的收据与签名记录不符：\n%1\n"
                                         "请管理员用 clinic-cashier --verify 检查整个数据库。")
                              .arg(listed));
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(geometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -42,6 +42,8 @@ public:
     ~TfrmMain() override;
 
     static const QString caption;
+    // Where this computer keeps the window's size and place (QSettings).
+    static const QString geometryKey;
     // The window's designed client size and the status bar's height (pixels at 96 dpi).
     static constexpr int designedWidth = 845;
     static constexpr int designedHeight = 614;
@@ -70,6 +72,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the window's size and place for this computer's next start.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildPages();

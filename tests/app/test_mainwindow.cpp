@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
@@ -61,6 +64,7 @@ private slots:
     void cleanup();
 
     void windowLayout();
+    void sizeAndPlaceAreKept();
     void startsInEmptyDirectoryOnNewStore();
     void formShowSetsDatesOnce();
     void pageShowFetchesNumberEveryTime();
@@ -83,6 +87,7 @@ private:
 };
 
 void TestMainWindow::init() {
+    QSettings().remove(TfrmMain::geometryKey);
     m_dir = new QTemporaryDir;
     m_path = m_dir->filePath("receipts.db");
     m_answerer = new ModalAnswerer;
@@ -131,6 +136,25 @@ void TestMainWindow::windowLayout() {
     choosePage(pages, 1);
     for (const char* page : {"pnl1", "Panel1"})
         QCOMPARE(child(window, page)->size(), QSize(812, 502));
+}
+
+// The first start centres the designed size; a later start takes the size and place the
+// window was closed with on this computer.
+void TestMainWindow::sizeAndPlaceAreKept() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TfrmMain window(StoreLocation::sqliteFile(m_path));
+        showActive(window);
+        QCOMPARE(window.size(), QSize(845, 614));
+        QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 3);
+        QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 3);
+        window.setGeometry(30, 40, 1000, 700);
+        QCoreApplication::processEvents();
+        window.close();
+    }
+    TfrmMain again(StoreLocation::sqliteFile(m_path));
+    showActive(again);
+    QCOMPARE(again.geometry(), QRect(30, 40, 1000, 700));
 }
 
 void TestMainWindow::startsInEmptyDirectoryOnNewStore() {
