@@ -11,6 +11,8 @@ namespace printing {
 struct FilledObject {
     QString name;
     QString sample;
+    // Filled where the template has it, never missed where it has not (the clinic's name).
+    bool optional = false;
 };
 using FilledObjects = QList<FilledObject>;
 

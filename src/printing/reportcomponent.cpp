@@ -33,6 +33,9 @@ void ReportComponent::DesignReport(const FilledObjects& filled) {
 }
 
 void ReportComponent::ShowReport() {
+    for (auto standing = m_standing.cbegin(); standing != m_standing.cend(); ++standing)
+        if (TextObject* object = FindObject(standing.key()))
+            object->text = standing.value();
     // One preview window serves every print of the component: built once, it opens at once.
     const QString templateName = QFileInfo(m_fileName).fileName();
     if (m_preview)

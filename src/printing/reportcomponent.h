@@ -3,6 +3,7 @@
 #include "printing/filledobjects.h"
 #include "printing/reportmodel.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -36,6 +37,10 @@ public:
     // program fills in this kind of template. Does nothing while a designer is open.
     void DesignReport(const FilledObjects& filled);
 
+    // A text every report shown afterwards carries in the object of that name, wherever its
+    // template has one (the clinic's name): applied by ShowReport over the filled texts.
+    void setStandingText(const QString& object, const QString& text) { m_standing[object] = text; }
+
     // How the preview names the print job and the PDF it proposes; LoadFromFile clears it.
     void setDocumentName(const QString& name) { m_documentName = name; }
 
@@ -47,6 +52,7 @@ private:
     Report m_report;
     QString m_fileName;
     QString m_documentName;
+    QMap<QString, QString> m_standing;
     std::unique_ptr<ReportPreview> m_preview;
 };
 

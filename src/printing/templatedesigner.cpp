@@ -158,10 +158,11 @@ void TemplateDesigner::updateMissingNames() {
     }
     QStringList names;
     for (const FilledObject& object : m_filled)
-        names << object.name;
+        if (!object.optional)
+            names << object.name;
     const QStringList missing = edits::missingNames(m_document->report(), names);
     m_missing->setText(missing.isEmpty()
-                           ? QStringLiteral("程序填写的 %1 个对象齐全。").arg(m_filled.size())
+                           ? QStringLiteral("程序填写的 %1 个对象齐全。").arg(names.size())
                            : QStringLiteral("打印时程序要填写、模板中却没有的对象：%1")
                                  .arg(missing.join(QStringLiteral("、"))));
     m_missing->setStyleSheet(missing.isEmpty() ? QString() : QStringLiteral("color: #b00020;"));

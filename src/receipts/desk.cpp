@@ -1,6 +1,8 @@
 #include "receipts/desk.h"
 
+#include "receipts/templatefill.h"
 #include "store/boundstatement.h"
+#include "store/clinicname.h"
 #include "store/clock.h"
 #include "store/committoken.h"
 #include "store/ledger.h"
@@ -14,6 +16,11 @@
 #include <QSqlQuery>
 
 namespace receipts {
+
+printing::ReportComponent& Desk::report() {
+    m_report.setStandingText(clinicNameObject, store::clinicName(*m_connection));
+    return m_report;
+}
 
 Desk::Desk(const store::StoreLocation& location, store::Clock& clock)
     : m_connection(std::make_unique<store::ReceiptConnection>(location)),

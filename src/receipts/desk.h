@@ -41,7 +41,9 @@ public:
 
     store::ReceiptConnection& connection() const { return *m_connection; }
     store::Clock& clock() const { return m_clock; }
-    printing::ReportComponent& report() { return m_report; }
+    // The component every print goes through, carrying the clinic's name as the store keeps
+    // it now (every desk prints the same one).
+    printing::ReportComponent& report();
 
     // Runs one statement on the scratch query: rows affected by a command, rows fetched by a
     // query, store::StatementFailed on any failure, silently.

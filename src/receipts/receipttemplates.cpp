@@ -4,6 +4,7 @@
 #include "receipts/receiptkinds.h"
 #include "receipts/receiptprint.h"
 #include "receipts/settlement.h"
+#include "receipts/templatefill.h"
 #include "widgets/amounttext.h"
 #include "widgets/wholefile.h"
 
@@ -55,7 +56,9 @@ QString restoreShippedTemplate(const QDir& directory, const QString& name, bool*
     return widgets::writeWholeFile(path, shipped);
 }
 
-printing::FilledObjects filledObjectsFor(const QString& fileName) {
+namespace {
+
+printing::FilledObjects ownObjectsOf(const QString& fileName) {
     if (QFileInfo(fileName).fileName().compare(dayReportTemplate, Qt::CaseInsensitive) == 0)
         return dayReportObjects();
     if (QFileInfo(fileName).fileName().compare(settlementTemplate, Qt::CaseInsensitive) == 0)
@@ -81,6 +84,16 @@ printing::FilledObjects filledObjectsFor(const QString& fileName) {
     // A kind with no field of its own for the cashier prints the cashier in edtsky.
     if (!kind->cashierControl)
         filled.append({cashierObject, cashierLine(QStringLiteral("王五"))});
+    return filled;
+}
+
+} // namespace
+
+printing::FilledObjects filledObjectsFor(const QString& fileName) {
+    printing::FilledObjects filled = ownObjectsOf(fileName);
+    // Every template of the program may print the clinic's name ("系统设置", 医院名称).
+    if (!filled.isEmpty())
+        filled.append({clinicNameObject, QStringLiteral("某某县人民医院"), true});
     return filled;
 }
 

@@ -11,6 +11,9 @@ class ReportComponent;
 
 namespace receipts {
 
+// The object that prints the clinic's name, in any template that has it.
+inline const QString clinicNameObject = QStringLiteral("edtyymc");
+
 // One object of a template and the text it receives.
 using Fill = std::pair<QString, QString>;
 

@@ -8,6 +8,7 @@
 #include "receipts/settlement.h"
 #include "records/usersdialog.h"
 #include "store/backup.h"
+#include "store/clinicname.h"
 #include "store/clock.h"
 #include "store/compressedfile.h"
 #include "store/receiptconnection.h"
@@ -20,6 +21,7 @@
 #include "widgets/guard.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace records {
@@ -94,6 +96,29 @@ SettingsPage::SettingsPage(receipts::Desk& desk, QWidget* parent)
     m_standby->setWordWrap(true);
     m_standby->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     showDeskIdentity();
+
+    // The clinic's name the reports print, the same on every desk of the store.
+    widgets::placeLabel(this, QStringLiteral("医院名称"), 410, 209, 80, 31, 16);
+    m_clinicName = widgets::placeEdit(this, QStringLiteral("edtyymc"), 490, 209, 250, 31, 16);
+    m_clinicName->setMaxLength(store::clinicNameLimit);
+    m_clinicName->setText(store::clinicName(m_connection));
+    QPushButton* saveName = widgets::placeButton(this, QStringLiteral("btnyymcsave"),
+                                                 QStringLiteral("保存"), 750, 209, 80, 31, 16);
+    setTabOrder(m_btnusers, m_clinicName);
+    setTabOrder(m_clinicName, saveName);
+    connect(saveName, &QPushButton::clicked, this, widgets::guard([this] { btnyymcsaveClick(); }));
+}
+
+void SettingsPage::btnyymcsaveClick() {
+    if (!receipts::managerApproval(m_desk))
+        return;
+    const QString error = store::saveClinicName(m_connection, m_clinicName->text());
+    if (!error.isEmpty()) {
+        widgets::showMessage(error);
+        return;
+    }
+    m_clinicName->setText(store::clinicName(m_connection));
+    widgets::showMessage(QStringLiteral("医院名称已保存"));
 }
 
 void SettingsPage::showDeskIdentity() {

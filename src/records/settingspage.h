@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace receipts {
@@ -57,6 +58,8 @@ private:
     // The desk's id and key fingerprint (lbldesk), and on a server store whether a synchronous
     // standby protects the receipts (lblstandby).
     void showDeskIdentity();
+    // "保存" beside "医院名称": keeps the clinic's name in the store for every desk.
+    void btnyymcsaveClick();
     // Writes a backup of the store into backups/ under the present moment's name: its path,
     // or nothing with the reason in *error.
     std::optional<QString> backupBeside(QString* error);
@@ -68,6 +71,7 @@ private:
     QPushButton* m_btnrestore;
     QLabel* m_deskIdentity = nullptr;
     QLabel* m_standby = nullptr;
+    QLineEdit* m_clinicName = nullptr;
     QPushButton* m_btnusers;
 };
 

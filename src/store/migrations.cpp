@@ -215,6 +215,14 @@ QStringList daySummaries(Dialect dialect) {
     return daySummaryLayout(dialect);
 }
 
+// Version 9: settings the clinic's desks share (tsetting, a value per name): the clinic's
+// name its reports print.
+QStringList clinicSettings(Dialect dialect) {
+    return {QStringLiteral("create table if not exists tsetting(%1,name text not null unique,value "
+                           "text not null)")
+                .arg(idColumn(dialect))};
+}
+
 // One entry per version, in order; a new version appends its entry and never edits one. A new
 // receipt kind names the version that lays it out (sinceVersion) and that version's entry
 // lays out its table with kindsOfVersion(version, dialect).
@@ -227,6 +235,7 @@ constexpr Migration steps[] = {
     {6, "the signed text of every receipt's QR code", seals},
     {7, "the day every receipt counts on in reports, indexed", countedDays},
     {8, "the day summaries and the runs of receipt numbers, kept by triggers", daySummaries},
+    {9, "settings every desk shares: the clinic's name", clinicSettings},
 };
 
 } // namespace

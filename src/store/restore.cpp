@@ -106,10 +106,11 @@ QString quotedName(const QString& name) {
 }
 
 // The tables a restore copies: each kind's, the counters, the voids, the reprints and the
-// settlements; the accounts stay as the store has them.
+// settlements; the accounts and the clinic's settings stay as the store has them.
 QStringList restoredTables() {
     QStringList tables = storeTables();
     tables.removeAll(QStringLiteral("tuser"));
+    tables.removeAll(QStringLiteral("tsetting"));
     return tables;
 }
 
@@ -226,7 +227,7 @@ QStringList leftOutOfBackup(const QString& path) {
             // The accounts of the store stay as they are: a backup never brings back a
             // disabled account or an old password.
             if (type == QLatin1String("table") && !tables.contains(name) &&
-                name != QLatin1String("tuser"))
+                name != QLatin1String("tuser") && name != QLatin1String("tsetting"))
                 leftOut << QStringLiteral("表 %1").arg(name);
             else if (type == QLatin1String("view"))
                 leftOut << QStringLiteral("视图 %1").arg(name);

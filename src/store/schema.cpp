@@ -58,6 +58,7 @@ QList<TableLayout> latestTables() {
     tables.append({QStringLiteral("tledger"),
                    {"id", "desk", "seq", "what", "kind", "recordid", "num", "at", "content", "prev",
                     "hash", "signature", "seal"}});
+    tables.append({QStringLiteral("tsetting"), {"id", "name", "value"}});
     return tables;
 }
 

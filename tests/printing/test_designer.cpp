@@ -297,7 +297,7 @@ void TestDesigner::settingsButtonsOpenTheRightFile() {
         int objects;
     } cases[] = {{"btnReport", "报表设计 - mz.fr3", 37},
                  {"btnReportZY", "报表设计 - zy.fr3", 74},
-                 {"btnReportRJ", "报表设计 - rj.fr3", 6}};
+                 {"btnReportRJ", "报表设计 - rj.fr3", 7}}; // its heading has the clinic's name
     for (const auto& c : cases) {
         QString title;
         int objects = 0;

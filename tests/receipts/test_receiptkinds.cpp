@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace receipts;
 
@@ -50,7 +51,8 @@ ReceiptValues receiptOf(const QString& kind) {
 QStringList names(const printing::FilledObjects& filled) {
     QStringList result;
     for (const printing::FilledObject& object : filled)
-        result << object.name;
+        if (!object.optional)
+            result << object.name;
     return result;
 }
 
@@ -302,7 +304,14 @@ void TestReceiptKinds::missingNamesOfAKind() {
     report.pages.front().objects.push_back(number);
     const QStringList outpatient = names(filledObjectsFor("mz.fr3"));
     QCOMPARE(outpatient.size(), 14); // with 支付方式 and the cashier's line, edtsky
-    QCOMPARE(filledObjectsFor("zy.fr3").size(), 29);
+    QCOMPARE(names(filledObjectsFor("zy.fr3")).size(), 29);
+    // And the clinic's name, printed where a template has it.
+    for (const char* file : {"mz.fr3", "zy.fr3", "rj.fr3", "jz.fr3"}) {
+        const printing::FilledObjects filled = filledObjectsFor(file);
+        QVERIFY(std::any_of(filled.begin(), filled.end(), [](const printing::FilledObject& o) {
+            return o.name == "edtyymc" && o.optional;
+        }));
+    }
     QVERIFY(filledObjectsFor("other.fr3").isEmpty());
     // The designer's sample total is the sum of its sample fees.
     for (const printing::FilledObject& object : filledObjectsFor("mz.fr3")) {

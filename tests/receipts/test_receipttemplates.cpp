@@ -252,8 +252,10 @@ void TestReceiptTemplates::longFilledTextsFitTheirBoxes() {
     ReportComponent report;
     QVERIFY(report.LoadFromFile(shippedFile(file)));
     const FilledObjects filled = filledObjectsFor(file);
-    for (const auto& [name, sample] : filled) {
+    for (const auto& [name, sample, optional] : filled) {
         TextObject* o = report.FindObject(name);
+        if (!o && optional)
+            continue;
         QVERIFY2(o, qPrintable(name));
         o->text = sample.repeated(repeat);
         QVERIFY2(textFits(*o), qPrintable(file + ": " + name + " " + o->text));

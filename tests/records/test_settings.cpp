@@ -63,6 +63,7 @@ public:
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
+    void clinicNameIsSharedAndPrinted();
     void clearBacksUpThenClearsAll();
     void clearAnsweredNo();
     void clearUnderALockIsAllOrNothing();
@@ -82,6 +83,53 @@ private slots:
     void restoreDefaultTemplate();
     void buttonsShowTheirWholeCaptions();
 };
+
+// "医院名称" is kept in the store: another desk of it prints the same name in the heading of
+// its day report; a receipt template without the object prints as before; a name too long or
+// with characters the store cannot keep is refused and the kept one stays; a restore keeps it.
+void TestSettings::clinicNameIsSharedAndPrinted() {
+    ReceiptFixture f;
+    f.choosePage(4);
+    QCOMPARE(f.text("edtyymc"), QString());
+    f.edit("edtyymc")->setText(QStringLiteral("  青山县人民医院 "));
+    f.click("btnyymcsave");
+    QCOMPARE(f.answerer->texts(), QStringList{"医院名称已保存"});
+    QCOMPARE(f.text("edtyymc"), QStringLiteral("青山县人民医院"));
+    f.answerer->answer(QMessageBox::Yes);
+    f.choosePage(0);
+    f.click("btnPrint");
+    QVERIFY(f.answerer->previewText("edtyymc").isNull());
+    QCOMPARE(f.answerer->previews().size(), 1);
+    const QString saved = f.path("saved.db");
+    f.choosePage(4);
+    f.answerer->chooseFile(saved);
+    f.click("btnbackup");
+
+    // The field takes no more than the longest name; a character no store keeps is refused.
+    f.edit("edtyymc")->setText(QString(41, QChar(0x9662)));
+    QCOMPARE(f.text("edtyymc").size(), 40);
+    f.answerer->clear();
+    f.edit("edtyymc")->setText(QStringLiteral("卫生院") + QChar(0xD800));
+    f.click("btnyymcsave");
+    QCOMPARE(f.answerer->texts(), QStringList{"医院名称含有无法保存的字符"});
+    f.edit("edtyymc")->setText(QStringLiteral("绿水镇卫生院"));
+    f.click("btnyymcsave");
+    f.answerer->clear();
+    f.answerer->chooseFile(saved);
+    f.answerer->answer(QMessageBox::Yes);
+    f.click("btnrestore");
+    QVERIFY(f.answerer->texts().last().startsWith(QStringLiteral("数据已恢复")));
+
+    // Another desk on the same store.
+    f.answerer->clear();
+    app::TfrmMain other(store::StoreLocation::sqliteFile(f.storePath()));
+    other.show();
+    other.findChild<QTabWidget*>("pgc1")->setCurrentIndex(5);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(other.findChild<QPushButton*>("btnrjprint"), Qt::LeftButton);
+    QCOMPARE(f.answerer->previews().size(), 1);
+    QCOMPARE(f.answerer->previewText("edtyymc"), QStringLiteral("绿水镇卫生院"));
+}
 
 void TestSettings::clearBacksUpThenClearsAll() {
     ReceiptFixture f;
