@@ -31,10 +31,11 @@ bool isRadical(char32_t c) {
 }
 
 // The inner gap between a text and its box edges, in units; a right-aligned text (an amount)
-// keeps a millimetre from its right border.
+// keeps a millimetre from its right border, and a left-aligned one in a cell (the capitals, a
+// date) from the cell's left border, as a clerk writing into the cell would.
 constexpr double gapX = 2.0;
 constexpr double gapY = 1.0;
-constexpr double rightAlignedGap = unitsPerMm;
+constexpr double sideAlignedGap = unitsPerMm;
 
 int alignmentFlags(const TextObject& o) {
     int flags = 0;
@@ -127,7 +128,22 @@ void drawObject(QPainter& painter, const TextObject& o) {
             painter.setClipRect(QRectF(o.left, o.top, o.width, o.height), Qt::IntersectClip);
         painter.setFont(placed.font);
         painter.setPen(o.color);
-        if (placed.scale != 1.0) {
+        const QFontMetricsF full(placed.font);
+        if (placed.scale != 1.0 && !o.text.contains(QLatin1Char('\n')) && o.vAlign != VAlign::Top &&
+            full.height() <= placed.area.height()) {
+            // One line shrunk for its width keeps the baseline it would have at its own size,
+            // the baseline of the caption beside it.
+            const double lineTop =
+                o.vAlign == VAlign::Centre
+                    ? placed.area.top() + (placed.area.height() - full.height()) / 2
+                    : placed.area.bottom() - full.height();
+            const double baseline = lineTop + full.ascent();
+            painter.translate(placed.area.left(), baseline - full.ascent() * placed.scale);
+            painter.scale(placed.scale, placed.scale);
+            const int horizontal = placed.flags & Qt::AlignHorizontal_Mask;
+            painter.drawText(QRectF(0, 0, placed.area.width() / placed.scale, full.height()),
+                             horizontal | Qt::AlignTop, o.text);
+        } else if (placed.scale != 1.0) {
             painter.translate(placed.area.topLeft());
             painter.scale(placed.scale, placed.scale);
             painter.drawText(QRectF(QPointF(0, 0), placed.area.size() / placed.scale), placed.flags,
@@ -195,8 +211,9 @@ PlacedText placeText(const TextObject& o) {
     PlacedText placed;
     placed.font = objectFont(o);
     placed.flags = alignmentFlags(o);
-    const double right = o.hAlign == HAlign::Right ? rightAlignedGap : gapX;
-    placed.area = QRectF(o.left, o.top, o.width, o.height).adjusted(gapX, gapY, -right, -gapY);
+    const double left = o.hAlign == HAlign::Left && o.frame.left ? sideAlignedGap : gapX;
+    const double right = o.hAlign == HAlign::Right ? sideAlignedGap : gapX;
+    placed.area = QRectF(o.left, o.top, o.width, o.height).adjusted(left, gapY, -right, -gapY);
     if (o.shrinkToFit && !o.text.isEmpty() && placed.area.width() > 0 && placed.area.height() > 0) {
         const QSizeF natural =
             naturalSize(QFontMetricsF(placed.font), o.text, placed.font.pixelSize());

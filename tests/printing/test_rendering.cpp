@@ -74,6 +74,7 @@ private slots:
     void textMapRewrite();
     void textMapRewriteKeepsOffsets();
     void framesAndTextLandInTheirBoxes();
+    void cellTextKeepsItsGapAndBaseline();
     void pdfFramesAreStrokesAndFittingTextIsNotClipped();
     void previewIsModalMaximizedAtFullSize();
     void onePreviewServesPrintAfterPrint();
@@ -216,6 +217,60 @@ void TestRendering::framesAndTextLandInTheirBoxes() {
     // Wrapped text is clipped to its box: nothing below or right of it.
     QCOMPARE(inkIn(image, QRect(box.left(), box.bottom() + 3, 100, 40)), 0);
     QCOMPARE(inkIn(image, QRect(box.right() + 3, box.top(), 60, 30)), 0);
+}
+
+// In a cell, a left-aligned text (the capitals, a date) keeps a millimetre from the left
+// border; a text shrunk to its box's width stands on the baseline of the caption beside it.
+void TestRendering::cellTextKeepsItsGapAndBaseline() {
+    ReportPage page;
+    page.paperWidthMm = 120;
+    page.paperHeightMm = 30;
+    page.marginLeftMm = 0;
+    page.marginTopMm = 0;
+    const auto cell = [](const char* name, double left, double width, const QString& text) {
+        TextObject o;
+        o.name = QString::fromLatin1(name);
+        o.left = left;
+        o.top = 20;
+        o.width = width;
+        o.height = 40;
+        o.fontPixelSize = 16;
+        o.wordWrap = false;
+        o.vAlign = VAlign::Centre;
+        o.hAlign = HAlign::Left;
+        o.frame = Frame::all();
+        o.shrinkToFit = true;
+        o.text = text;
+        return o;
+    };
+    // Digits sit on the baseline with flat feet: the lowest ink row is the baseline.
+    page.objects.push_back(cell("caption", 10, 100, QStringLiteral("00")));
+    page.objects.push_back(cell("shrunk", 110, 120, QString(40, QLatin1Char('0'))));
+    constexpr double dpi = 384; // 4 pixels a unit
+    const QImage image = renderPageImage(page, dpi);
+    const double perUnit = dpi / 96;
+    const auto inside = [&](const TextObject& o) {
+        return QRect(qRound((o.left + 1) * perUnit), qRound((o.top + 1) * perUnit),
+                     qRound((o.width - 2) * perUnit), qRound((o.height - 2) * perUnit))
+            .adjusted(2, 2, -2, -2);
+    };
+    const auto inkBounds = [&](const QRect& area) {
+        QRect ink;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const QRect caption = inkBounds(inside(page.objects[0]));
+    const QRect shrunk = inkBounds(inside(page.objects[1]));
+    QVERIFY(!caption.isEmpty() && !shrunk.isEmpty());
+    QVERIFY2(shrunk.height() < caption.height() * 0.8, "the long text is not shrunk");
+    QVERIFY2(qAbs(shrunk.bottom() - caption.bottom()) <= 2,
+             qPrintable(
+                 QStringLiteral("baselines %1 and %2").arg(caption.bottom()).arg(shrunk.bottom())));
+    const double gapMm = (caption.left() / perUnit - page.objects[0].left) / unitsPerMm;
+    QVERIFY2(gapMm >= 0.95 && gapMm < 1.6, qPrintable(QString::number(gapMm)));
 }
 
 // The page content of a PDF as Qt writes it (its streams are deflated).
