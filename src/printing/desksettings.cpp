@@ -108,6 +108,22 @@ Report withDeskPageSetup(Report report, const DeskPrintSettings& desk) {
     return report;
 }
 
+namespace {
+
+// An object as the clinic's IT person recognises it on the page: its name, and its caption
+// (the text it prints as designed) where it has one, cut to a few characters.
+QString described(const TextObject& o) {
+    QString caption = o.text.simplified();
+    if (caption.isEmpty())
+        return o.name;
+    constexpr int shown = 12;
+    if (caption.size() > shown)
+        caption = caption.left(shown) + QStringLiteral("…");
+    return QStringLiteral("%1（%2）").arg(o.name, caption);
+}
+
+} // namespace
+
 QStringList objectsOffPaper(const ReportPage& page, QPointF offsetMm) {
     constexpr double tolerance = 0.01;
     const double left = page.marginLeftMm + offsetMm.x();
@@ -118,7 +134,7 @@ QStringList objectsOffPaper(const ReportPage& page, QPointF offsetMm) {
         const double x1 = x0 + o.width / unitsPerMm, y1 = y0 + o.height / unitsPerMm;
         if (x0 < -tolerance || y0 < -tolerance || x1 > page.sheetWidthMm() + tolerance ||
             y1 > page.sheetHeightMm() + tolerance)
-            names << o.name;
+            names << described(o);
     }
     return names;
 }

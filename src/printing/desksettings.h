@@ -37,7 +37,8 @@ void saveDeskPrintSettings(const QString& templateName, const DeskPrintSettings&
 // The report with the kept page set-up over every page still designed as it was.
 Report withDeskPageSetup(Report report, const DeskPrintSettings& settings);
 
-// The objects of a page that its margins and the offset push beyond the paper, by name.
+// The objects of a page that its margins and the offset push beyond the paper: each by its
+// name and, where it has one, its caption ("Memo2（住院号：）").
 QStringList objectsOffPaper(const ReportPage& page, QPointF offsetMm);
 
 } // namespace printing

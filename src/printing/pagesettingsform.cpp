@@ -11,6 +11,26 @@ namespace {
 // The paper size a page takes when its width or height is set by hand.
 constexpr int customPaperCode = 256;
 
+// Millimetres as a person writes them: "0", "10", "12.5", never "0.00".
+class MillimetreBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double value) const override {
+        QString text = QString::number(value, 'f', decimals());
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    }
+};
+
+QString shapeOf(double widthMm, double heightMm) {
+    return widthMm > heightMm ? QStringLiteral("横向") : QStringLiteral("纵向");
+}
+
 // A value shown and left as it is keeps the page's full precision.
 void takeShown(double& mm, const QDoubleSpinBox* box) {
     if (qAbs(box->value() - mm) >= 0.005)
@@ -49,10 +69,22 @@ PageSettingsForm::PageSettingsForm(const QString& namePrefix, QWidget* parent)
          {m_paperWidth, m_paperHeight, m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
         connect(box, &QDoubleSpinBox::valueChanged, this, report);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, report);
+    for (QDoubleSpinBox* box : {m_paperWidth, m_paperHeight})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { nameOrientations(); });
+    nameOrientations();
+}
+
+void PageSettingsForm::nameOrientations() {
+    const double width = m_paperWidth->value(), height = m_paperHeight->value();
+    QString asItStands = shapeOf(width, height), turned = shapeOf(height, width);
+    if (asItStands == turned) // a square sheet
+        turned += QStringLiteral("（旋转）");
+    m_orientation->setItemText(0, asItStands);
+    m_orientation->setItemText(1, turned);
 }
 
 QDoubleSpinBox* PageSettingsForm::millimetres(const QString& name, double minimum) {
-    auto* box = new QDoubleSpinBox(this);
+    auto* box = new MillimetreBox(this);
     box->setObjectName(m_prefix.isEmpty() ? name.left(1).toLower() + name.mid(1) : m_prefix + name);
     box->setDecimals(2);
     box->setRange(minimum, 2000);

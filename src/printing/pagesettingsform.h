@@ -31,6 +31,9 @@ signals:
 
 private:
     QDoubleSpinBox* millimetres(const QString& name, double minimum);
+    // Names the two choices of 方向 by the shape the sheet takes with each: 191 × 120 mm is
+    // 横向 as it stands, 纵向 turned.
+    void nameOrientations();
 
     QString m_prefix;
     bool m_loading = false;

@@ -84,7 +84,7 @@ void PageSetupDialog::accept() {
         const QStringList shown = off.mid(0, 5);
         const QString names = shown.join(QStringLiteral("、")) +
                               (off.size() > shown.size() ? QStringLiteral(" 等") : QString());
-        if (widgets::askYesNo(QStringLiteral("页边距和偏移使 %1 个对象超出纸张（%2），这些对象"
+        if (widgets::askYesNo(QStringLiteral("页边距和偏移使 %1 个对象超出纸张：%2。这些对象"
                                              "将打印不全。\n仍然使用这些设置吗？")
                                   .arg(off.size())
                                   .arg(names)) != QMessageBox::Yes)

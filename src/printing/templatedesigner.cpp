@@ -10,12 +10,17 @@
 #include "widgets/guard.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -117,14 +122,27 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     add("actPreview", "预览", {}, [this] { preview(); });
     add("actClose", "关闭", {}, [this] { reject(); });
 
+    // The properties scroll when the screen is lower than they are long (a laptop's 768 lines).
+    auto* properties = new QScrollArea(this);
+    properties->setObjectName(QStringLiteral("propertyScroll"));
+    properties->setWidget(m_properties);
+    properties->setWidgetResizable(true);
+    properties->setFrameShape(QFrame::NoFrame);
+    properties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    properties->setFixedWidth(m_properties->width() +
+                              properties->verticalScrollBar()->sizeHint().width());
     auto* body = new QHBoxLayout;
     body->addWidget(m_scroll, 1);
-    body->addWidget(m_properties);
+    body->addWidget(properties);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
     layout->addWidget(toolbar);
     layout->addLayout(body, 1);
     layout->addWidget(m_missing);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("designerStatus"));
+    m_status->setSizeGripEnabled(false);
+    layout->addWidget(m_status);
 
     connect(&m_document->undoStack(), &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
     connect(m_document, &DesignDocument::changed, this, [this] {
@@ -133,7 +151,23 @@ TemplateDesigner::TemplateDesigner(Report report, const QString& fileName, Fille
     });
     updateTitle();
     updateMissingNames();
+    fitScreen();
     m_canvas->setFocus();
+}
+
+void TemplateDesigner::fitScreen() {
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Room for the title bar and the frame the window manager adds, so that the whole window
+    // and its title bar stay in view on a 1366 × 768 screen with its panel.
+    constexpr int titleBar = 40, border = 8;
+    const QRect room = screen->availableGeometry().adjusted(border, titleBar, -border, -border);
+    const QSize size = QSize(1100, 720).boundedTo(room.size()).expandedTo(minimumSizeHint());
+    resize(size);
+    move(room.left() + std::max(0, (room.width() - size.width()) / 2),
+         room.top() + std::max(0, (room.height() - size.height()) / 2));
 }
 
 TemplateDesigner::~TemplateDesigner() {
@@ -211,7 +245,14 @@ bool TemplateDesigner::save() {
     writeTemplateFile(m_document->report(), m_document->fileName());
     m_document->markSaved();
     updateTitle();
+    showSaved();
     return true;
+}
+
+void TemplateDesigner::showSaved() {
+    m_status->showMessage(
+        QStringLiteral("已保存到 %1")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_document->fileName()).absoluteFilePath())));
 }
 
 bool TemplateDesigner::saveAs() {
@@ -227,6 +268,7 @@ bool TemplateDesigner::saveAs() {
     m_document->setFileName(path);
     m_document->markSaved();
     updateTitle();
+    showSaved();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QLabel;
+class QStatusBar;
 class QScrollArea;
 
 namespace printing {
@@ -47,6 +48,10 @@ protected:
 private:
     void updateTitle();
     void updateMissingNames();
+    // Sizes and places the designer inside its screen, title bar in view.
+    void fitScreen();
+    // Tells in the status line where the template was saved.
+    void showSaved();
     void editSelection(const QString& what, int kind);
 
     DesignDocument* m_document;
@@ -54,6 +59,7 @@ private:
     PropertyPanel* m_properties;
     QScrollArea* m_scroll;
     QLabel* m_missing;
+    QStatusBar* m_status;
     FilledObjects m_filled;
 };
 

@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 
 using namespace printing;
 
@@ -75,6 +77,7 @@ private slots:
     void duplicateNameIsRefused();
     void shrinkToFitIsAPropertyOfTheObject();
     void saveWritesTheFileAndClosingAsks();
+    void fitsTheScreenAndSpeaksPlainly();
     void closingWithChangesCanBeCancelled();
     void missingNamesAreShown();
     void settingsButtonsOpenTheRightFile();
@@ -255,6 +258,48 @@ void TestDesigner::saveWritesTheFileAndClosingAsks() {
              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QVERIFY(!designer.isVisible());
     QCOMPARE(readTemplateFile(path).pages.front().objects.front().left, 55.0);
+}
+
+// The designer lies inside its screen with room for its title bar (a 1366 × 768 laptop's
+// among them), tells a save in its status line, names a 191 × 120 mm sheet 横向 and shows
+// margins of 0 mm as "0".
+void TestDesigner::fitsTheScreenAndSpeaksPlainly() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zy.fr3");
+    Report report = oneObject();
+    ReportPage& page = report.pages.front();
+    page.paperWidthMm = 191;
+    page.paperHeightMm = 120;
+    page.paperCode = 256;
+    page.marginLeftMm = 0;
+    page.marginTopMm = 2.5;
+    writeTemplateFile(report, path);
+    TemplateDesigner designer(readTemplateFile(path), path, {});
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const QRect screen = designer.screen()->availableGeometry();
+    QVERIFY2(designer.geometry().top() >= screen.top() + 30 && screen.contains(designer.geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(designer.x())
+                            .arg(designer.y())
+                            .arg(designer.width())
+                            .arg(designer.height())));
+    QVERIFY(designer.minimumSizeHint().width() <= 1366 - 16);
+    QVERIFY(designer.minimumSizeHint().height() <= 768 - 40 - 40);
+
+    auto* orientation = designer.findChild<QComboBox*>("propOrientation");
+    QCOMPARE(orientation->currentText(), QStringLiteral("横向"));
+    QCOMPARE(orientation->itemText(1), QStringLiteral("纵向"));
+    QCOMPARE(designer.findChild<QDoubleSpinBox*>("propMarginLeft")->text(), QStringLiteral("0 mm"));
+    QCOMPARE(designer.findChild<QDoubleSpinBox*>("propMarginTop")->text(),
+             QStringLiteral("2.5 mm"));
+    QCOMPARE(designer.findChild<QDoubleSpinBox*>("propPaperWidth")->text(),
+             QStringLiteral("191 mm"));
+
+    designer.findChild<QAction*>("actSave")->trigger();
+    QCOMPARE(designer.findChild<QStatusBar*>("designerStatus")->currentMessage(),
+             QStringLiteral("已保存到 ") +
+                 QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void TestDesigner::closingWithChangesCanBeCancelled() {

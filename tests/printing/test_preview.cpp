@@ -149,9 +149,12 @@ void TestPreview::objectsOffPaper_data() {
     QTest::addColumn<QPointF>("offset");
     QTest::addColumn<QStringList>("off");
     QTest::newRow("as designed") << 10.0 << 10.0 << QPointF() << QStringList();
-    QTest::newRow("wide left margin") << 40.0 << 10.0 << QPointF() << QStringList{"bottomRight"};
-    QTest::newRow("offset up") << 10.0 << 10.0 << QPointF(0, -11) << QStringList{"topLeft"};
-    QTest::newRow("offset down") << 10.0 << 10.0 << QPointF(0, 20) << QStringList{"bottomRight"};
+    QTest::newRow("wide left margin")
+        << 40.0 << 10.0 << QPointF() << QStringList{"bottomRight（住院日期）"};
+    QTest::newRow("offset up") << 10.0 << 10.0 << QPointF(0, -11)
+                               << QStringList{"topLeft（住院日期）"};
+    QTest::newRow("offset down") << 10.0 << 10.0 << QPointF(0, 20)
+                                 << QStringList{"bottomRight（住院日期）"};
     QTest::newRow("no margins") << 0.0 << 0.0 << QPointF() << QStringList();
 }
 
@@ -217,7 +220,8 @@ void TestPreview::setupPushingObjectsOffPaperAsksFirst() {
     preview.editPageSetup();
     QVERIFY(stillOpen);
     QCOMPARE(answerer.seen().size(), 2);
-    QVERIFY2(answerer.texts().first().contains(QStringLiteral("1 个对象超出纸张（bottomRight）")),
+    QVERIFY2(answerer.texts().first().contains(
+                 QStringLiteral("1 个对象超出纸张：bottomRight（住院日期）。")),
              qPrintable(answerer.texts().first()));
     QCOMPARE(answerer.seen().first().defaultButton, QMessageBox::NoButton);
     QCOMPARE(preview.prepared().pages[0].marginLeftMm, 60.0);
