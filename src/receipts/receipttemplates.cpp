@@ -8,9 +8,8 @@
 #include "widgets/amounttext.h"
 #include "widgets/wholefile.h"
 
-#include <QFileInfo>
-
 #include <QFile>
+#include <QFileInfo>
 
 namespace receipts {
 

@@ -120,7 +120,8 @@ void TestSettings::clinicNameIsSharedAndPrinted() {
     f.click("btnrestore");
     QVERIFY(f.answerer->texts().last().startsWith(QStringLiteral("数据已恢复")));
 
-    // Another desk on the same store.
+    // Another desk on the same store prints the name kept after the backup: the restore took
+    // the backup's receipts, not its name.
     f.answerer->clear();
     app::TfrmMain other(store::StoreLocation::sqliteFile(f.storePath()));
     other.show();
