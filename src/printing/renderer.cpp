@@ -117,6 +117,30 @@ bool fitsAsPlaced(const TextObject& o, const PlacedText& placed) {
            inkHeight(metrics, lines, placed.font.pixelSize()) <= room.height() + tolerance;
 }
 
+// Draws a text shrunk to fit its box, the painter set to its font and colour. One line shrunk
+// for its width keeps the baseline it would have at its own size, the baseline of the caption
+// beside it; anything else is scaled from the box's top left.
+void drawShrunk(QPainter& painter, const TextObject& o, const PlacedText& placed) {
+    const QFontMetricsF full(placed.font);
+    if (!o.text.contains(QLatin1Char('\n')) && o.vAlign != VAlign::Top &&
+        full.height() <= placed.area.height()) {
+        const double lineTop = o.vAlign == VAlign::Centre
+                                   ? placed.area.top() + (placed.area.height() - full.height()) / 2
+                                   : placed.area.bottom() - full.height();
+        const double baseline = lineTop + full.ascent();
+        painter.translate(placed.area.left(), baseline - full.ascent() * placed.scale);
+        painter.scale(placed.scale, placed.scale);
+        const int horizontal = placed.flags & Qt::AlignHorizontal_Mask;
+        painter.drawText(QRectF(0, 0, placed.area.width() / placed.scale, full.height()),
+                         horizontal | Qt::AlignTop, o.text);
+        return;
+    }
+    painter.translate(placed.area.topLeft());
+    painter.scale(placed.scale, placed.scale);
+    painter.drawText(QRectF(QPointF(0, 0), placed.area.size() / placed.scale), placed.flags,
+                     o.text);
+}
+
 void drawObject(QPainter& painter, const TextObject& o) {
     if (o.kind == ObjectKind::QrCode) {
         drawQr(painter, encodeQr(o.text, o.qrLevel), QRectF(o.left, o.top, o.width, o.height));
@@ -128,29 +152,10 @@ void drawObject(QPainter& painter, const TextObject& o) {
             painter.setClipRect(QRectF(o.left, o.top, o.width, o.height), Qt::IntersectClip);
         painter.setFont(placed.font);
         painter.setPen(o.color);
-        const QFontMetricsF full(placed.font);
-        if (placed.scale != 1.0 && !o.text.contains(QLatin1Char('\n')) && o.vAlign != VAlign::Top &&
-            full.height() <= placed.area.height()) {
-            // One line shrunk for its width keeps the baseline it would have at its own size,
-            // the baseline of the caption beside it.
-            const double lineTop =
-                o.vAlign == VAlign::Centre
-                    ? placed.area.top() + (placed.area.height() - full.height()) / 2
-                    : placed.area.bottom() - full.height();
-            const double baseline = lineTop + full.ascent();
-            painter.translate(placed.area.left(), baseline - full.ascent() * placed.scale);
-            painter.scale(placed.scale, placed.scale);
-            const int horizontal = placed.flags & Qt::AlignHorizontal_Mask;
-            painter.drawText(QRectF(0, 0, placed.area.width() / placed.scale, full.height()),
-                             horizontal | Qt::AlignTop, o.text);
-        } else if (placed.scale != 1.0) {
-            painter.translate(placed.area.topLeft());
-            painter.scale(placed.scale, placed.scale);
-            painter.drawText(QRectF(QPointF(0, 0), placed.area.size() / placed.scale), placed.flags,
-                             o.text);
-        } else {
+        if (placed.scale != 1.0)
+            drawShrunk(painter, o, placed);
+        else
             painter.drawText(placed.area, placed.flags, o.text);
-        }
         painter.restore();
     }
     if (o.frame.any()) {
